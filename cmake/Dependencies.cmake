@@ -1,0 +1,26 @@
+# Third-party packages, all from Debian (see scripts/install-deps).
+# Imported targets keep their include folders SYSTEM, so our warning flags
+# never fire inside library headers.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_ttf CONFIG QUIET)
+find_package(box2d REQUIRED CONFIG)
+find_package(OpenAL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED CONFIG)
+find_package(glm REQUIRED CONFIG)
+find_package(Fontconfig REQUIRED)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+if(NOT TARGET SDL2_ttf::SDL2_ttf)
+  pkg_check_modules(SDL2TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+  add_library(SDL2_ttf::SDL2_ttf ALIAS PkgConfig::SDL2TTF)
+endif()
+
+if(CRESTLINE_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(CRESTLINE_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,46 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+
+namespace eng {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return m_gameObject->transform(); }
+const std::string& Component::name() const { return m_gameObject->name; }
+bool Component::CompareTag(std::string_view tag) const { return m_gameObject->CompareTag(tag); }
+
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && m_awoken && !m_destroying && m_gameObject->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    if (!m_awoken || m_destroying || !m_gameObject->activeInHierarchy()) return;
+    Engine& engine = Engine::Get();
+    if (enabled && !m_shown) {
+        m_shown = true;
+        engine.Register(this);
+        OnEnable();
+        if (!m_started) engine.QueueStart(this);
+    } else if (!enabled && m_shown) {
+        m_shown = false;
+        engine.Unregister(this);
+        OnDisable();
+    }
+}
+
+SequenceHandle Component::StartSequence(Sequence sequence) {
+    if (!m_gameObject->activeInHierarchy() || m_destroying) {
+        LogWarning("Sequence couldn't be started because the game object '" + m_gameObject->name + "' is inactive");
+        return {};
+    }
+    return Engine::Get().sequences().Start(this, std::move(sequence));
+}
+
+void Component::StopSequence(SequenceHandle& handle) { handle.Stop(); }
+
+void Component::StopAllSequences() { Engine::Get().sequences().StopAllOwnedBy(this); }
+
+}  // namespace eng
