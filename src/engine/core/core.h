@@ -1,6 +1,7 @@
 #pragma once
 // Everything of the engine core in one include.
 
+#include "engine/core/application.h"
 #include "engine/core/component.h"
 #include "engine/core/curve.h"
 #include "engine/core/engine.h"

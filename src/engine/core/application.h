@@ -1,0 +1,33 @@
+#pragma once
+// Process-wide application settings the game asks for (frame rate, vertical
+// sync, quitting, the data folder path, the device language). The windowed
+// main loop paces frames by targetFrameRate; headless runs ignore pacing.
+
+#include <string>
+
+namespace eng {
+
+class Application {
+public:
+    static int targetFrameRate();
+    /// Frames per second the windowed loop aims for; <= 0 means unpaced.
+    static void SetTargetFrameRate(int fps);
+    static bool vSync();
+    static void SetVSync(bool on);
+    /// Ends the main loop after this frame through the normal quit path.
+    static void Quit();
+    static bool isHeadless();
+    static void SetHeadless(bool headless);
+    /// The persistent data folder (set at start-up by main).
+    static const std::string& persistentDataPath();
+    static void SetPersistentDataPath(std::string path);
+    /// Root of the authored content (the data/ folder).
+    static const std::string& contentPath();
+    static void SetContentPath(std::string path);
+    /// Device language tag such as "zh-CN" or "en-US" (set at start-up).
+    static const std::string& systemLanguage();
+    static void SetSystemLanguage(std::string tag);
+    static const std::string& version();
+};
+
+}  // namespace eng
