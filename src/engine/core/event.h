@@ -65,7 +65,7 @@ class Event final : private detail::EventCore {
 public:
     using Handler = std::function<void(Args...)>;
 
-    Event() : m_self(std::make_shared<detail::EventCore*>(this)) {}
+    Event() : m_self(std::make_shared<detail::EventCore*>(static_cast<detail::EventCore*>(this))) {}
     ~Event() override = default;
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;

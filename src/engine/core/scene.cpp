@@ -26,8 +26,8 @@ GameObject* Scene::Find(std::string_view objectName) const {
 }
 
 void Scene::DestroyAllObjects() {
-    // Last root first; each DestroyNow unlinks itself from m_roots.
-    while (!m_roots.empty()) m_roots.back()->gameObject()->DestroyNow();
+    // In root order; each DestroyNow unlinks itself from m_roots.
+    while (!m_roots.empty()) m_roots.front()->gameObject()->DestroyNow();
 }
 
 void Scene::GoLive() {

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/core/core.h"
+
+namespace {
+
+TEST(RandomTest, RangesAndDeterminism) {
+    eng::Random::Seed(42);
+    std::map<int, int> seen;
+    bool lo = false, hi = false;
+    for (int i = 0; i < 20000; ++i) {
+        const int v = eng::Random::Range(3, 6);
+        ASSERT_GE(v, 3);
+        ASSERT_LT(v, 6) << "upper bound excluded";
+        ++seen[v];
+        const float f = eng::Random::Range(-1.f, 1.f);
+        ASSERT_GE(f, -1.f);
+        ASSERT_LE(f, 1.f);
+    }
+    EXPECT_EQ(seen.size(), 3u);
+    for (auto& [v, n] : seen) EXPECT_GT(n, 6000) << v;
+    EXPECT_EQ(eng::Random::Range(5, 5), 5);
+    EXPECT_EQ(eng::Random::Range(5, 2), 5);
+    // Both ends of the float range are reachable (2^24 steps).
+    for (int i = 0; i < 200000000 && !(lo && hi); ++i) {
+        const float f = eng::Random::Value();
+        lo = lo || f == 0.f;
+        hi = hi || f == 1.f;
+    }
+    EXPECT_TRUE(lo && hi);
+
+    eng::Random::Seed(7);
+    const uint32_t a = eng::Random::NextU32();
+    eng::Random::Seed(7);
+    EXPECT_EQ(eng::Random::NextU32(), a);
+}
+
+TEST(FormatTest, PositionalArguments) {
+    EXPECT_EQ(eng::Format("Create singleton object: {0}", "X"), "Create singleton object: X");
+    EXPECT_EQ(eng::Format("{1}-{0}-{1}", 1, "b"), "b-1-b");
+    EXPECT_EQ(eng::Format("{{0}} {2}", 5), "{0} {2}") << "escaped braces and a missing argument stay";
+    EXPECT_EQ(eng::Str("a", 1, 2.5f), "a12.5");
+}
+
+TEST(LogTest, CaptureAndOnce) {
+    eng::LogCapture capture;
+    eng::LogWarning("w1");
+    eng::LogOnce(eng::LogLevel::Error, "only once please");
+    eng::LogOnce(eng::LogLevel::Error, "only once please");
+    EXPECT_EQ(capture.Count(eng::LogLevel::Warning, "w1"), 1);
+    EXPECT_EQ(capture.Count("only once please"), 1);
+}
+
+TEST(TypeNameTest, Unqualified) {
+    EXPECT_EQ(eng::TypeName<eng::GameObject>(), "GameObject");
+    EXPECT_EQ(eng::TypeName<int>(), "int");
+}
+
+}  // namespace
