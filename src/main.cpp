@@ -1,3 +1,52 @@
+// Crestline entry point: parses the command line, sets up the engine and
+// runs the main loop, headless on a virtual clock or in a window.
+
+#include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
 #include "engine/core/core.h"
-int main() { eng::Engine engine; engine.RunFrames(10); return 0; }
+
+namespace {
+
+constexpr float kHeadlessFrameTime = 1.f / 60.f;
+
+int Run(const game::Options& options) {
+    eng::Application::SetHeadless(options.headless);
+    eng::Application::SetContentPath(options.contentDir.empty() ? CRESTLINE_DEFAULT_CONTENT_DIR : options.contentDir);
+    const uint64_t seed = options.seed ? *options.seed
+                                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    eng::Random::Seed(seed);
+
+    eng::Engine engine;
+    if (!options.headless) {
+        eng::LogError("This build has no window yet: run with --headless");
+        return 1;
+    }
+    int64_t frame = 0;
+    while (!engine.quitRequested() && (options.frames < 0 || frame < options.frames)) {
+        engine.Tick(kHeadlessFrameTime);
+        ++frame;
+    }
+    engine.Shutdown();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::string program = argc > 0 ? argv[0] : "crestline";
+    game::ParseResult parsed = game::ParseCommandLine(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "crestline: %s\n\n%s", parsed.error.c_str(), game::UsageText(program).c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(game::UsageText(program).c_str(), stdout);
+        return 0;
+    }
+    return Run(parsed.options);
+}

@@ -1,0 +1,89 @@
+#include "command_line.h"
+
+#include <charconv>
+
+namespace game {
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [ptr, ec] = std::from_chars(begin, end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+}  // namespace
+
+std::string UsageText(const std::string& program) {
+    return "Usage: " + program + " [options]\n"
+           "Crestline: a one-finger physics racing game.\n"
+           "\n"
+           "Options:\n"
+           "  --help               show this text and exit\n"
+           "  --headless           run without a window or audio device, on a virtual clock\n"
+           "                       at 60 frames per second, as fast as the machine allows\n"
+           "  --frames N           quit cleanly after N frames (saves happen as on a normal quit)\n"
+           "  --seed S             seed the random source (an unsigned integer)\n"
+           "  --data-dir DIR       keep saves and preferences in DIR instead of\n"
+           "                       $XDG_DATA_HOME/crestline (~/.local/share/crestline)\n"
+           "  --content-dir DIR    read the game content from DIR (default: the data folder\n"
+           "                       next to the program's source tree)\n"
+           "  --offline            behave as if there were no internet connection\n"
+           "  --screenshot PATH    write a PNG of the last frame to PATH (windowed runs)\n"
+           "  --start-level        start the next level at once\n"
+           "  --bot hold|smart     let a driving bot hold the finger down ('smart' also\n"
+           "                       lifts it in the air to land level)\n"
+           "  --report PATH        at exit, write a JSON summary of the run to PATH\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+    ParseResult result;
+    Options& o = result.options;
+    auto fail = [&](std::string message) {
+        result.error = std::move(message);
+        return result;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) return false;
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--offline") {
+            o.offline = true;
+        } else if (a == "--start-level") {
+            o.startLevel = true;
+        } else if (a == "--frames") {
+            if (!value(v)) return fail("--frames needs a number");
+            if (!ParseNumber(v, o.frames) || o.frames < 0) return fail("--frames needs a non-negative number, got '" + v + "'");
+        } else if (a == "--seed") {
+            if (!value(v)) return fail("--seed needs a number");
+            uint64_t s = 0;
+            if (!ParseNumber(v, s)) return fail("--seed needs an unsigned integer, got '" + v + "'");
+            o.seed = s;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir) || o.dataDir.empty()) return fail("--data-dir needs a folder");
+        } else if (a == "--content-dir") {
+            if (!value(o.contentDir) || o.contentDir.empty()) return fail("--content-dir needs a folder");
+        } else if (a == "--screenshot") {
+            if (!value(o.screenshotPath) || o.screenshotPath.empty()) return fail("--screenshot needs a file path");
+        } else if (a == "--report") {
+            if (!value(o.reportPath) || o.reportPath.empty()) return fail("--report needs a file path");
+        } else if (a == "--bot") {
+            if (!value(o.bot)) return fail("--bot needs 'hold' or 'smart'");
+            if (o.bot != "hold" && o.bot != "smart") return fail("--bot needs 'hold' or 'smart', got '" + o.bot + "'");
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
+    }
+    return result;
+}
+
+}  // namespace game

@@ -1,0 +1,34 @@
+#pragma once
+// The game's command line: parsed into Options, with a usage text that lists
+// every option. Unknown options and bad values are errors (exit status 2).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct Options {
+    bool help = false;
+    bool headless = false;            ///< no window, no audio device, virtual clock at 60 fps
+    int64_t frames = -1;              ///< quit after this many frames (−1 = run until quit)
+    std::optional<uint64_t> seed;     ///< random seed (default: from the clock)
+    std::string dataDir;              ///< persistent data folder override
+    std::string contentDir;           ///< authored content folder (default: the installed data/)
+    bool offline = false;             ///< report no internet connection
+    std::string screenshotPath;       ///< PNG written after the last frame (needs a window)
+    bool startLevel = false;          ///< start the next level at once
+    std::string bot;                  ///< "", "hold" or "smart"
+    std::string reportPath;           ///< JSON report written at exit
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  ///< empty when the command line is valid
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string UsageText(const std::string& program);
+
+}  // namespace game

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include "command_line.h"
+
+namespace {
+
+TEST(CommandLineTest, ValidOptions) {
+    auto r = game::ParseCommandLine({"--headless", "--frames", "300", "--seed", "9", "--data-dir", "d", "--bot",
+                                     "smart", "--report", "r.json", "--start-level", "--offline"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(r.options.frames, 300);
+    EXPECT_EQ(r.options.seed.value_or(0), 9u);
+    EXPECT_EQ(r.options.dataDir, "d");
+    EXPECT_EQ(r.options.bot, "smart");
+    EXPECT_EQ(r.options.reportPath, "r.json");
+    EXPECT_TRUE(r.options.startLevel);
+    EXPECT_TRUE(r.options.offline);
+}
+
+TEST(CommandLineTest, Errors) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--seed", "abc"},
+        {"--bot", "crazy"}, {"--data-dir"}, {"--data-dir", ""},
+    };
+    for (const auto& args : bad) EXPECT_NE(game::ParseCommandLine(args).error, "") << args[0];
+}
+
+TEST(CommandLineTest, UsageListsEveryOption) {
+    const std::string usage = game::UsageText("crestline");
+    for (const char* o : {"--help", "--headless", "--frames", "--seed", "--data-dir", "--content-dir", "--offline",
+                          "--screenshot", "--start-level", "--bot", "--report"})
+        EXPECT_NE(usage.find(o), std::string::npos) << o;
+}
+
+}  // namespace
