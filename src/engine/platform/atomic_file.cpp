@@ -15,7 +15,9 @@
 namespace eng {
 namespace {
 
-std::string ErrnoText() { return std::strerror(errno); }
+std::string ErrnoText() {
+    return std::strerror(errno);
+}
 
 void ReportWriteFailure(const std::filesystem::path& target, std::string_view step,
                         const std::string& reason) {
@@ -63,7 +65,8 @@ void RemoveStaleTemps(const std::filesystem::path& target) {
     if (error) return;
     for (const auto& entry : it) {
         const std::string name = entry.path().filename().string();
-        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
         if (name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
         std::string_view middle(name);
         middle = middle.substr(prefix.size(), middle.size() - prefix.size() - 4);
@@ -162,8 +165,8 @@ bool AtomicFile::Write(const std::filesystem::path& target, std::string_view byt
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     if (!SyncFolder(folder)) {
         // The new file is in place; only its survival of a power cut is unsure.
-        LogOnce(LogLevel::Warning,
-                Format("Saved {0}, but flushing its folder failed ({1}).", target.string(), ErrnoText()));
+        LogOnce(LogLevel::Warning, Format("Saved {0}, but flushing its folder failed ({1}).",
+                                          target.string(), ErrnoText()));
     }
     return true;
 }
@@ -172,7 +175,8 @@ FileRead AtomicFile::Read(const std::filesystem::path& path, std::size_t maxByte
     FileRead result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        result.status = errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+        result.status =
+            (errno == ENOENT || errno == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Failed;
         return result;
     }
     struct stat info {};
@@ -228,8 +232,9 @@ FileLoad AtomicFile::ReadWithFallback(const std::filesystem::path& target, const
     if (load.mainExists) {
         LogWarning(Format("{0} is unreadable; {1}", target.string(),
                           backupValid ? "using its backup " + backupPath.filename().string()
-                          : backup.status == ReadStatus::Missing ? std::string("there is no backup")
-                                                                 : std::string("its backup is unreadable too")));
+                          : backup.status == ReadStatus::Missing
+                              ? std::string("there is no backup")
+                              : std::string("its backup is unreadable too")));
     } else if (backupValid) {
         LogWarning(Format("{0} is missing; using its backup {1}", target.string(),
                           backupPath.filename().string()));

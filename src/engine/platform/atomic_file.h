@@ -31,7 +31,7 @@ struct FileLoad {
 };
 
 class AtomicFile {
-public:
+  public:
     enum class Backup { None, Keep };
 
     static constexpr std::size_t kDefaultMaxBytes = 16u << 20;  ///< bytes
@@ -43,7 +43,8 @@ public:
                       Backup backup = Backup::None);
 
     /// Reads the whole file; files larger than `maxBytes` are not read.
-    static FileRead Read(const std::filesystem::path& path, std::size_t maxBytes = kDefaultMaxBytes);
+    static FileRead Read(const std::filesystem::path& path,
+                         std::size_t maxBytes = kDefaultMaxBytes);
 
     using Validator = std::function<bool(std::string_view bytes)>;
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 
 namespace eng {
@@ -40,10 +41,10 @@ std::string HomeFolder() {
 }
 
 void ReportUnusable(const std::filesystem::path& root, const std::string& reason) {
-    LogError(Format(
-        "The data folder {0} cannot be used ({1}); progress and settings will not be saved "
-        "in this run. Make it writable or choose another one with --data-dir DIR.",
-        root.string(), reason));
+    LogError(
+        Format("The data folder {0} cannot be used ({1}); progress and settings will not be saved "
+               "in this run. Make it writable or choose another one with --data-dir DIR.",
+               root.string(), reason));
 }
 
 // Writes and removes a small file, which is the only sure way to learn that
@@ -79,11 +80,16 @@ void DataFolder::SetRoot(const std::filesystem::path& root) {
     state.root = root.empty() ? DefaultRoot() : root;
     state.readiness = Readiness::Unknown;
     ++state.generation;
+    Application::SetPersistentDataPath(state.root.string());
 }
 
-const std::filesystem::path& DataFolder::Root() { return State().root; }
+const std::filesystem::path& DataFolder::Root() {
+    return State().root;
+}
 
-uint32_t DataFolder::Generation() { return State().generation; }
+uint32_t DataFolder::Generation() {
+    return State().generation;
+}
 
 bool DataFolder::EnsureReady() {
     FolderState& state = State();
@@ -115,8 +121,8 @@ bool DataFolder::EnsureReady() {
 bool DataFolder::IsPlainFileName(std::string_view name) {
     if (name.empty() || name.front() == '.') return false;
     for (const char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-' || c == '.';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
         if (!ok) return false;
     }
     return true;

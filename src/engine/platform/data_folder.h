@@ -12,14 +12,16 @@
 namespace eng {
 
 class DataFolder {
-public:
+  public:
     /// $XDG_DATA_HOME/crestline when XDG_DATA_HOME is an absolute path, else
     /// $HOME/.local/share/crestline (the account's home from the password
     /// database when HOME is unset). Empty when no home can be found.
     static std::filesystem::path DefaultRoot();
 
     /// Chooses the folder (the --data-dir value, or a test's temp folder);
-    /// an empty path means DefaultRoot(). Forgets the previous readiness check.
+    /// an empty path means DefaultRoot(). Forgets the previous readiness check
+    /// and sets Application::persistentDataPath to the same folder. Until the
+    /// first call the folder is DefaultRoot().
     static void SetRoot(const std::filesystem::path& root);
     static const std::filesystem::path& Root();
     /// Increases on every SetRoot, so holders of per-folder state can notice.

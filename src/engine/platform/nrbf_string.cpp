@@ -22,7 +22,8 @@ void PutInt32(std::string& out, int32_t value) {
 
 int32_t GetInt32(std::string_view bytes, std::size_t at) {
     uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])) << (8 * i);
     return static_cast<int32_t>(bits);
 }
 
@@ -35,7 +36,9 @@ std::size_t PrefixBytes(std::size_t length) {
     return n;
 }
 
-NrbfResult Fail(NrbfError error) { return NrbfResult{error, {}}; }
+NrbfResult Fail(NrbfError error) {
+    return NrbfResult{error, {}};
+}
 
 }  // namespace
 
@@ -110,7 +113,8 @@ NrbfResult NrbfString::Write(std::string_view value) {
 NrbfResult NrbfString::Read(std::string_view stream) {
     if (stream.size() > kMaxStreamBytes) return Fail(NrbfError::TooLarge);
     if (stream.empty()) return Fail(NrbfError::Truncated);
-    if (static_cast<uint8_t>(stream[0]) != kSerializedStreamHeader) return Fail(NrbfError::BadHeader);
+    if (static_cast<uint8_t>(stream[0]) != kSerializedStreamHeader)
+        return Fail(NrbfError::BadHeader);
     if (stream.size() < kHeaderBytes) return Fail(NrbfError::Truncated);
     const int32_t rootId = GetInt32(stream, 1);
     if (rootId <= 0 || GetInt32(stream, 5) != kHeaderId || GetInt32(stream, 9) != kMajorVersion ||
@@ -150,17 +154,28 @@ NrbfResult NrbfString::Read(std::string_view stream) {
 
 std::string_view NrbfString::ErrorText(NrbfError error) {
     switch (error) {
-        case NrbfError::None: return "no error";
-        case NrbfError::TooLarge: return "stream larger than 1 MiB";
-        case NrbfError::Truncated: return "stream ends inside a record";
-        case NrbfError::BadHeader: return "not an MS-NRBF stream header";
-        case NrbfError::NotAString: return "root object is not a string";
-        case NrbfError::BadObjectId: return "string object id differs from the root id";
-        case NrbfError::BadLength: return "string length prefix is malformed";
-        case NrbfError::LengthPastEnd: return "string length runs past the end of the stream";
-        case NrbfError::BadUtf8: return "string is not valid UTF-8";
-        case NrbfError::MissingEnd: return "no MessageEnd record after the string";
-        case NrbfError::TrailingBytes: return "bytes after the MessageEnd record";
+        case NrbfError::None:
+            return "no error";
+        case NrbfError::TooLarge:
+            return "stream larger than 1 MiB";
+        case NrbfError::Truncated:
+            return "stream ends inside a record";
+        case NrbfError::BadHeader:
+            return "not an MS-NRBF stream header";
+        case NrbfError::NotAString:
+            return "root object is not a string";
+        case NrbfError::BadObjectId:
+            return "string object id differs from the root id";
+        case NrbfError::BadLength:
+            return "string length prefix is malformed";
+        case NrbfError::LengthPastEnd:
+            return "string length runs past the end of the stream";
+        case NrbfError::BadUtf8:
+            return "string is not valid UTF-8";
+        case NrbfError::MissingEnd:
+            return "no MessageEnd record after the string";
+        case NrbfError::TrailingBytes:
+            return "bytes after the MessageEnd record";
     }
     return "unknown error";
 }

@@ -13,16 +13,16 @@ namespace eng {
 
 enum class NrbfError {
     None,
-    TooLarge,        ///< stream over kMaxStreamBytes
-    Truncated,       ///< ends before a record is complete
-    BadHeader,       ///< first record is not the expected stream header
-    NotAString,      ///< the root record is not a BinaryObjectString
-    BadObjectId,     ///< string's object id is not the header's root id
-    BadLength,       ///< length prefix over 5 bytes or over the int32 range
-    LengthPastEnd,   ///< length prefix says more bytes than the stream holds
-    BadUtf8,         ///< string bytes are not valid UTF-8
-    MissingEnd,      ///< no MessageEnd record after the string
-    TrailingBytes,   ///< bytes after MessageEnd
+    TooLarge,       ///< stream over kMaxStreamBytes
+    Truncated,      ///< ends before a record is complete
+    BadHeader,      ///< first record is not the expected stream header
+    NotAString,     ///< the root record is not a BinaryObjectString
+    BadObjectId,    ///< string's object id is not the header's root id
+    BadLength,      ///< length prefix over 5 bytes or over the int32 range
+    LengthPastEnd,  ///< length prefix says more bytes than the stream holds
+    BadUtf8,        ///< string bytes are not valid UTF-8
+    MissingEnd,     ///< no MessageEnd record after the string
+    TrailingBytes,  ///< bytes after MessageEnd
 };
 
 struct NrbfResult {
@@ -32,7 +32,7 @@ struct NrbfResult {
 };
 
 class NrbfString {
-public:
+  public:
     static constexpr std::size_t kMaxStreamBytes = 1u << 20;  ///< bytes, whole stream
     static constexpr int32_t kObjectId = 1;                   ///< root and string object id
 
