@@ -61,10 +61,11 @@ void RemoveStaleTemps(const std::filesystem::path& target) {
     const std::filesystem::path folder =
         target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
     std::error_code error;
-    std::filesystem::directory_iterator it(folder, error);
-    if (error) return;
-    for (const auto& entry : it) {
-        const std::string name = entry.path().filename().string();
+    // Iterated with error codes: a save must never throw.
+    for (std::filesystem::directory_iterator it(folder, error), last; !error && it != last;
+         it.increment(error)) {
+        const std::filesystem::path path = it->path();
+        const std::string name = path.filename().string();
         if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0)
             continue;
         if (name.compare(name.size() - 4, 4, ".tmp") != 0) continue;
@@ -72,11 +73,12 @@ void RemoveStaleTemps(const std::filesystem::path& target) {
         middle = middle.substr(prefix.size(), middle.size() - prefix.size() - 4);
         if (middle.starts_with("bak.")) middle.remove_prefix(4);
         long pid = 0;
-        const auto [end, ec] = std::from_chars(middle.data(), middle.data() + middle.size(), pid);
-        if (ec != std::errc() || end != middle.data() + middle.size() || pid <= 0) continue;
+        const char* stop = middle.data() + middle.size();
+        const auto [parsedTo, ec] = std::from_chars(middle.data(), stop, pid);
+        if (ec != std::errc() || parsedTo != stop || pid <= 0) continue;
         if (pid == ::getpid()) continue;
         if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
-        std::filesystem::remove(entry.path(), error);
+        ::unlink(path.c_str());
     }
 }
 

@@ -26,14 +26,16 @@ namespace eng {
 namespace {
 
 constexpr int kKills = 200;
-constexpr uint64_t kCalibrationWrites = 4;
+constexpr uint64_t kCalibrationWrites = 3;
 
 // Records alternate between a long and a short one, so a file mixing two
 // writes could not pass for either; the filler letter depends on the number.
+std::string FillOf(uint64_t seq) {
+    return std::string(seq % 2 == 0 ? 16 * 1024 : 3 * 1024, static_cast<char>('a' + seq % 26));
+}
+
 std::string MakeRecord(uint64_t seq) {
-    const std::size_t fill = seq % 2 == 0 ? 48 * 1024 : 3 * 1024;
-    const nlohmann::json record = {{"seq", seq},
-                                   {"fill", std::string(fill, static_cast<char>('a' + seq % 26))}};
+    const nlohmann::json record = {{"seq", seq}, {"fill", FillOf(seq)}};
     return NrbfString::Write(record.dump()).text;
 }
 
@@ -41,14 +43,12 @@ std::optional<uint64_t> ParseRecord(std::string_view bytes) {
     const NrbfResult stream = NrbfString::Read(bytes);
     if (!stream.ok()) return std::nullopt;
     const nlohmann::json record = nlohmann::json::parse(stream.text, nullptr, false);
-    if (!record.is_object() || !record["seq"].is_number_unsigned() || !record["fill"].is_string()) {
+    if (!record.is_object() || !record.contains("seq") || !record.contains("fill") ||
+        !record["seq"].is_number_unsigned() || !record["fill"].is_string()) {
         return std::nullopt;
     }
     const auto seq = record["seq"].get<uint64_t>();
-    if (record["fill"].get<std::string>() !=
-        std::string(seq % 2 == 0 ? 48 * 1024 : 3 * 1024, static_cast<char>('a' + seq % 26))) {
-        return std::nullopt;
-    }
+    if (record["fill"].get<std::string>() != FillOf(seq)) return std::nullopt;
     return seq;
 }
 

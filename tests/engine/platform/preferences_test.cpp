@@ -51,22 +51,21 @@ TEST_F(PreferencesTest, KeepsEachTypeApartAcrossASave) {
 }
 
 TEST_F(PreferencesTest, RoundTripsValuesExactly) {
+    using Limits = std::numeric_limits<float>;
     const std::vector<float> floats = {0.1f,
                                        0.5f,
                                        1e-7f,
                                        -3.25f,
-                                       std::numeric_limits<float>::max(),
-                                       std::numeric_limits<float>::denorm_min(),
-                                       std::numeric_limits<float>::infinity(),
-                                       -std::numeric_limits<float>::infinity()};
+                                       Limits::max(),
+                                       Limits::denorm_min(),
+                                       Limits::infinity(),
+                                       -Limits::infinity()};
     const std::vector<int32_t> ints = {0, -1, std::numeric_limits<int32_t>::min(),
                                        std::numeric_limits<int32_t>::max()};
     {
         Preferences prefs(m_file);
-        for (std::size_t i = 0; i < floats.size(); ++i)
-            prefs.SetFloat("f" + std::to_string(i), floats[i]);
-        for (std::size_t i = 0; i < ints.size(); ++i)
-            prefs.SetInt("i" + std::to_string(i), ints[i]);
+        for (std::size_t i = 0; i < floats.size(); ++i) prefs.SetFloat(Str("f", i), floats[i]);
+        for (std::size_t i = 0; i < ints.size(); ++i) prefs.SetInt(Str("i", i), ints[i]);
         prefs.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
         prefs.SetString("名字", "自己 \"quoted\"\n");
         prefs.SetString("", "empty key");
@@ -74,9 +73,8 @@ TEST_F(PreferencesTest, RoundTripsValuesExactly) {
     }
     Preferences prefs(m_file);
     for (std::size_t i = 0; i < floats.size(); ++i)
-        EXPECT_EQ(prefs.GetFloat("f" + std::to_string(i)), floats[i]);
-    for (std::size_t i = 0; i < ints.size(); ++i)
-        EXPECT_EQ(prefs.GetInt("i" + std::to_string(i)), ints[i]);
+        EXPECT_EQ(prefs.GetFloat(Str("f", i)), floats[i]);
+    for (std::size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(prefs.GetInt(Str("i", i)), ints[i]);
     EXPECT_TRUE(std::isnan(prefs.GetFloat("nan")));
     EXPECT_EQ(prefs.GetString("名字"), "自己 \"quoted\"\n");
     EXPECT_EQ(prefs.GetString(""), "empty key");
