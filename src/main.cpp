@@ -8,6 +8,9 @@
 
 #include "command_line.h"
 #include "engine/core/core.h"
+#include "engine/platform/culture.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/reachability.h"
 
 namespace {
 
@@ -19,6 +22,14 @@ int Run(const game::Options& options) {
     const uint64_t seed = options.seed ? *options.seed
                                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     eng::Random::Seed(seed);
+    eng::DataFolder::SetRoot(options.dataDir);
+    eng::Reachability::SetOffline(options.offline);
+    eng::Application::SetSystemLanguage(eng::Culture::NormalizeLocale(eng::Culture::DeviceLocale()));
+    if (eng::DataFolder::EnsureReady()) {
+        eng::SetLogFile(eng::DataFolder::File("crestline.log").string());
+    } else {
+        eng::LogWarning("Progress will not be saved in this run: the data folder cannot be written");
+    }
 
     eng::Engine engine;
     if (!options.headless) {
