@@ -48,7 +48,7 @@ const std::shared_ptr<Texture>& Texture::White() {
     return white;
 }
 
-Texture::~Texture() { internal::TrashTexture(m_glName); }
+Texture::~Texture() { internal::TrashTexture(m_glName, m_gpuContext); }
 
 void Texture::UpdateSubRect(int x, int y, int w, int h, const uint8_t* rgba) {
     if (!rgba || w <= 0 || h <= 0) return;

@@ -63,6 +63,7 @@ private:
     Bitmap m_bitmap;
     bool m_fallback = false;
     // GL side, handled by the renderer.
+    uint32_t m_gpuContext = 0;  // context m_glName belongs to
     uint32_t m_glName = 0;
     bool m_sizeChanged = true;
     int m_dirtyY0 = 0, m_dirtyY1 = 0;  // rows [y0, y1) to upload

@@ -13,16 +13,30 @@ Trash& Bin() {
     static Trash trash;
     return trash;
 }
+
+uint32_t g_context = 0;
+uint32_t g_lastContext = 0;
 }  // namespace
 
-void TrashTexture(uint32_t name) {
-    if (name) Bin().textures.push_back(name);
+uint32_t CurrentContextId() { return g_context; }
+uint32_t BeginContext() {
+    Bin() = Trash{};
+    g_context = ++g_lastContext;
+    return g_context;
 }
-void TrashBuffer(uint32_t name) {
-    if (name) Bin().buffers.push_back(name);
+void EndContext() {
+    Bin() = Trash{};
+    g_context = 0;
 }
-void TrashVertexArray(uint32_t name) {
-    if (name) Bin().vertexArrays.push_back(name);
+
+void TrashTexture(uint32_t name, uint32_t context) {
+    if (name && context && context == g_context) Bin().textures.push_back(name);
+}
+void TrashBuffer(uint32_t name, uint32_t context) {
+    if (name && context && context == g_context) Bin().buffers.push_back(name);
+}
+void TrashVertexArray(uint32_t name, uint32_t context) {
+    if (name && context && context == g_context) Bin().vertexArrays.push_back(name);
 }
 
 void EmptyTrash() {

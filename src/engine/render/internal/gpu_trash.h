@@ -7,9 +7,16 @@
 
 namespace eng::internal {
 
-void TrashTexture(uint32_t name);
-void TrashBuffer(uint32_t name);
-void TrashVertexArray(uint32_t name);
+/// The live GL context's id (0 when there is none). GL names made under an
+/// older context are ignored rather than deleted in the wrong one.
+uint32_t CurrentContextId();
+/// A new context became current (returns its id), or the current one ended.
+uint32_t BeginContext();
+void EndContext();
+
+void TrashTexture(uint32_t name, uint32_t context);
+void TrashBuffer(uint32_t name, uint32_t context);
+void TrashVertexArray(uint32_t name, uint32_t context);
 /// Deletes everything queued; only with a current GL context.
 void EmptyTrash();
 /// Forgets everything queued without touching GL (the context is gone).

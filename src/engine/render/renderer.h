@@ -1,0 +1,89 @@
+#pragma once
+// The GL renderer, an engine module: at the end of each frame (Render) it
+// draws every shown camera in depth order, then the 2D batch, writes any
+// requested screenshot and swaps. Per camera: clear (colour or sky
+// gradient), opaque meshes grouped by material (repeats of one mesh and
+// material become one instanced draw), transparent meshes back to front by
+// render queue, trails, particles. It is the only code that touches GL;
+// headless runs have no Renderer and everything else keeps working.
+// Needs the Window (and its GL context) to outlive it.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/material.h"
+#include "engine/render/ui_batch.h"
+
+namespace eng {
+
+class Window;
+class Camera;
+
+struct RenderStats {
+    int drawCalls = 0;     ///< GL draw calls in the last frame
+    int triangles = 0;     ///< triangles submitted in the last frame
+    int instances = 0;     ///< mesh instances drawn (≥ mesh draw calls)
+    int uiDrawCalls = 0;   ///< of drawCalls, those of the 2D batch
+    int cameras = 0;
+};
+
+class Renderer final : public EngineModule {
+public:
+    /// Compiles the built-in programs; the window's context must be current.
+    explicit Renderer(Window& window);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// The live renderer, or null (headless).
+    static Renderer* TryGet();
+
+    void Render() override;
+    void Shutdown() override;
+
+    const RenderStats& stats() const { return m_stats; }
+    /// Writes the next rendered frame to `path` as PNG.
+    void RequestScreenshot(std::string path);
+    /// Path written by the last screenshot, empty before the first.
+    const std::string& lastScreenshotPath() const { return m_lastScreenshot; }
+    /// Where F12 screenshots go: the data folder, else the working folder.
+    static std::string DefaultScreenshotPath();
+
+    /// Calls `draw` every frame just before the 2D batch is drawn, so code
+    /// that runs after the frame's updates can still add to it. Returns an
+    /// id for RemoveOverlay.
+    int AddOverlay(std::function<void(UiBatch&)> draw);
+    void RemoveOverlay(int id);
+
+    /// The material trails and particles without one draw with.
+    const std::shared_ptr<Material>& defaultTrailMaterial() const { return m_trailMaterial; }
+    const std::shared_ptr<Material>& defaultParticleMaterial() const { return m_particleMaterial; }
+
+    Window& window() { return m_window; }
+    /// False when a built-in program failed to compile (logged).
+    bool ready() const { return m_ready; }
+
+private:
+    struct Impl;
+    void DrawFrame();
+    void DrawUi();
+    void WriteScreenshot(const std::string& path);
+
+    Window& m_window;
+    std::unique_ptr<Impl> m_impl;
+    RenderStats m_stats;
+    std::vector<std::string> m_screenshotRequests;
+    std::string m_lastScreenshot;
+    std::vector<std::pair<int, std::function<void(UiBatch&)>>> m_overlays;
+    int m_nextOverlay = 1;
+    std::shared_ptr<Material> m_trailMaterial;
+    std::shared_ptr<Material> m_particleMaterial;
+    bool m_ready = false;
+    bool m_shutDown = false;
+};
+
+}  // namespace eng
