@@ -10,14 +10,17 @@
 namespace eng {
 
 AudioClipPtr AudioClip::Load(const std::string& path) {
-    const std::string name = std::filesystem::path(path).stem().string();
+    return Load(path, std::filesystem::path(path).stem().string());
+}
+
+AudioClipPtr AudioClip::Load(const std::string& path, std::string name) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         LogError(Str("AudioClip: cannot open \"", path, "\"; the sound \"", name, "\" will be silent"));
         return Silent(name);
     }
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return FromWavBytes(name, bytes, path);
+    return FromWavBytes(std::move(name), bytes, path);
 }
 
 AudioClipPtr AudioClip::FromWavBytes(std::string name, std::span<const uint8_t> bytes, const std::string& source) {

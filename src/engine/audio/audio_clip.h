@@ -21,6 +21,8 @@ public:
     /// extension ("sounds/Diamond.wav" → "Diamond"). A missing or unreadable
     /// file logs one error naming the file and yields a silent clip (length 0).
     static AudioClipPtr Load(const std::string& path);
+    /// The same with the clip's name given (the sound library's name for it).
+    static AudioClipPtr Load(const std::string& path, std::string name);
     /// Parses WAV bytes; `source` names them in the error message.
     static AudioClipPtr FromWavBytes(std::string name, std::span<const uint8_t> bytes, const std::string& source);
     /// A clip from interleaved samples. `channels` must be 1 or 2 and

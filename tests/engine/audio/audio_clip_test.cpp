@@ -128,4 +128,21 @@ TEST_F(AudioClipFiles, MissingFileLogsOneErrorNamingIt) {
     EXPECT_NE(log.lines()[0].text.find(path), std::string::npos);
 }
 
+TEST(AudioClipContent, EverySoundOfTheGameLoads) {
+    const fs::path folder = fs::path(CRESTLINE_DATA_DIR) / "sounds";
+    ASSERT_TRUE(fs::is_directory(folder)) << folder;
+    int count = 0;
+    eng::LogCapture log;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".wav") continue;
+        ++count;
+        eng::AudioClipPtr clip = eng::AudioClip::Load(entry.path().string(), "named");
+        EXPECT_EQ(clip->name(), "named");
+        EXPECT_GT(clip->length(), 0.f) << entry.path();
+        EXPECT_EQ(clip->frequency(), 44100) << entry.path();
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_TRUE(log.lines().empty());
+}
+
 }  // namespace

@@ -21,13 +21,27 @@ float Peak(const std::vector<float>& samples) {
     return peak;
 }
 
-/// Frames (stereo pairs) whose left or right sample is not silent.
-int AudibleFrames(const std::vector<float>& samples) {
-    int n = 0;
-    for (size_t i = 0; i + 1 < samples.size(); i += 2) {
-        if (std::fabs(samples[i]) > kSilence || std::fabs(samples[i + 1]) > kSilence) ++n;
+bool Audible(const std::vector<float>& mix, size_t frame) {
+    return std::fabs(mix[2 * frame]) > kSilence || std::fabs(mix[2 * frame + 1]) > kSilence;
+}
+
+/// Frames from the start of the render to the last audible one: how long
+/// the sound lasted (a sine's own zero crossings do not shorten it).
+int AudibleFrames(const std::vector<float>& mix) {
+    for (size_t f = mix.size() / 2; f > 0; --f) {
+        if (Audible(mix, f - 1)) return static_cast<int>(f);
     }
-    return n;
+    return 0;
+}
+
+/// Longest run of silent frames: a gap in a sound that should be continuous.
+int LongestSilentRun(const std::vector<float>& mix) {
+    int longest = 0, run = 0;
+    for (size_t f = 0; f < mix.size() / 2; ++f) {
+        run = Audible(mix, f) ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    return longest;
 }
 
 // The real OpenAL Soft mixer rendering into memory.
@@ -40,7 +54,7 @@ protected:
         eng::GameObject* go = eng::GameObject::Create("Speaker");
         source = go->AddComponent<AudioSource>();
         source->SetOutputAudioMixerGroup(eng::AudioMixer::Main().FindGroup("Sfx"));
-        source->SetClip(audio_test::Tone("tone", 0.5, kRate, 0.5f, 441.0));
+        source->SetClip(audio_test::Tone("tone", 0.5, kRate, 0.5f));
     }
     ~AudioLoopback() override {
         eng::AudioMixer::Main().ResetAll();
@@ -65,12 +79,20 @@ TEST_F(AudioLoopback, PlayingClipRendersSoundForItsLength) {
     const std::vector<float> mix = PlayAndRender(1.0);
     EXPECT_GT(Peak(mix), 0.1f);
     EXPECT_NEAR(AudibleFrames(mix), 0.5 * kRate, 0.01 * kRate);
+    EXPECT_LT(LongestSilentRun(std::vector<float>(mix.begin(), mix.begin() + 2 * static_cast<int>(0.4 * kRate))), 3);
 }
 
 TEST_F(AudioLoopback, PitchTwoHalvesTheLength) {
     source->SetPitch(2.f);
     const std::vector<float> mix = PlayAndRender(1.0);
     EXPECT_NEAR(AudibleFrames(mix), 0.25 * kRate, 0.01 * kRate);
+}
+
+TEST_F(AudioLoopback, LoopingClipPlaysOnPastItsEnd) {
+    source->SetLoop(true);
+    const std::vector<float> mix = PlayAndRender(1.6);
+    EXPECT_EQ(AudibleFrames(mix), static_cast<int>(mix.size() / 2));
+    EXPECT_LT(LongestSilentRun(mix), 3);  // no gap at the wraps
 }
 
 TEST_F(AudioLoopback, MasterAtMinus80IsExactSilence) {
