@@ -160,15 +160,15 @@ bool AudioSystem::OpenLoopback() {
 void AudioSystem::Close() {
     if (!m_device) return;
     DeviceObjects& objects = Objects();
+    // Sources keep their clock state; they bind again if a device opens.
+    auto forget = [](internal::AudioVoice& v) {
+        v.alSource = 0;
+        v.alGeneration = 0;
+        v.alRestart = true;
+    };
     for (AudioSource* source : AudioSource::All()) {
-        for (internal::AudioVoice* v : {&source->m_main}) {
-            v->alSource = 0;
-            v->alRestart = true;
-        }
-        for (auto& v : source->m_oneShots) {
-            v.alSource = 0;
-            v.alRestart = true;
-        }
+        forget(source->m_main);
+        for (auto& v : source->m_oneShots) forget(v);
     }
     for (ALuint s : objects.allSources) alSourceStop(s);
     if (!objects.allSources.empty()) alDeleteSources(static_cast<ALsizei>(objects.allSources.size()), objects.allSources.data());
