@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "command_line.h"
+#include "runtime.h"
 #include "engine/core/core.h"
 #include "engine/platform/culture.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/reachability.h"
 
 namespace {
-
-constexpr float kHeadlessFrameTime = 1.f / 60.f;
 
 int Run(const game::Options& options) {
     eng::Application::SetHeadless(options.headless);
@@ -31,17 +30,17 @@ int Run(const game::Options& options) {
         eng::LogWarning("Progress will not be saved in this run: the data folder cannot be written");
     }
 
-    eng::Engine engine;
-    if (!options.headless) {
-        eng::LogError("This build has no window yet: run with --headless");
+    game::RuntimeConfig config;
+    config.headless = options.headless;
+    config.frames = options.frames;
+    config.screenshotPath = options.screenshotPath;
+    std::string error;
+    std::unique_ptr<game::Runtime> runtime = game::Runtime::Create(config, error);
+    if (!runtime) {
+        eng::LogError(error);
         return 1;
     }
-    int64_t frame = 0;
-    while (!engine.quitRequested() && (options.frames < 0 || frame < options.frames)) {
-        engine.Tick(kHeadlessFrameTime);
-        ++frame;
-    }
-    engine.Shutdown();
+    runtime->Run();
     return 0;
 }
 

@@ -1,0 +1,106 @@
+#include "runtime.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/input/input_module.h"
+#include "engine/input/sdl_event_hub.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/tween/tween_module.h"
+
+namespace game {
+
+std::unique_ptr<Runtime> Runtime::Create(const RuntimeConfig& config, std::string& error) {
+    std::unique_ptr<Runtime> rt(new Runtime());
+    rt->m_config = config;
+    eng::Application::SetHeadless(config.headless);
+    rt->m_engine = std::make_unique<eng::Engine>();
+
+    if (config.headless) {
+        rt->m_input = std::make_unique<eng::InputModule>(eng::InputModuleConfig{false});
+        rt->m_tweens = std::make_unique<eng::TweenModule>();
+        rt->m_audio = std::make_unique<eng::AudioSystem>(eng::AudioSystemConfig{eng::AudioOutput::None});
+    } else {
+        eng::InputModule::ApplySdlHints();
+        eng::WindowCreateResult created = eng::Window::Create({});
+        if (!created) {
+            error = "Cannot open the game window: " + created.error;
+            return nullptr;
+        }
+        rt->m_window = std::move(created.window);
+        rt->m_input = std::make_unique<eng::InputModule>(eng::InputModuleConfig{true});
+        eng::Window* window = rt->m_window.get();
+        rt->m_windowEvents = eng::SdlEventHub::AddListener([window](const SDL_Event& e) { window->HandleEvent(e); });
+        rt->m_tweens = std::make_unique<eng::TweenModule>();
+        rt->m_audio = std::make_unique<eng::AudioSystem>(eng::AudioSystemConfig{});
+        rt->m_renderer = std::make_unique<eng::Renderer>(*window);
+        if (!rt->m_renderer->ready()) {
+            error = "The renderer could not compile its shaders (see the log above)";
+            return nullptr;
+        }
+    }
+    // Frame phases run modules in this order: input first, the renderer last.
+    eng::Engine& e = *rt->m_engine;
+    e.AddModule(rt->m_input.get());
+    e.AddModule(rt->m_tweens.get());
+    e.AddModule(rt->m_audio.get());
+    if (rt->m_renderer) e.AddModule(rt->m_renderer.get());
+    return rt;
+}
+
+Runtime::~Runtime() {
+    if (m_engine) m_engine->Shutdown();
+    m_windowEvents.Disconnect();
+    // Modules go before the engine; the renderer before its window.
+    if (m_engine) {
+        if (m_renderer) m_engine->RemoveModule(m_renderer.get());
+        if (m_audio) m_engine->RemoveModule(m_audio.get());
+        if (m_tweens) m_engine->RemoveModule(m_tweens.get());
+        if (m_input) m_engine->RemoveModule(m_input.get());
+    }
+    m_renderer.reset();
+    m_audio.reset();
+    m_tweens.reset();
+    m_input.reset();
+    m_engine.reset();
+    m_window.reset();
+}
+
+double Runtime::simulatedSeconds() const { return eng::Time::timeAsDouble(); }
+
+void Runtime::Run(const std::function<void()>& beforeFrame) {
+    using Clock = std::chrono::steady_clock;
+    eng::Engine& e = *m_engine;
+    auto last = Clock::now();
+    while (!e.quitRequested() && (m_config.frames < 0 || m_framesRun < m_config.frames)) {
+        const bool lastFrame = m_config.frames >= 0 && m_framesRun + 1 == m_config.frames;
+        if (lastFrame && m_renderer && !m_config.screenshotPath.empty())
+            m_renderer->RequestScreenshot(m_config.screenshotPath);
+        if (beforeFrame) beforeFrame();
+        if (m_config.headless) {
+            e.Tick(kHeadlessFrameTime);
+        } else {
+            const auto now = Clock::now();
+            const float dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            e.Tick(dt);
+            // Pace to the target frame rate when vsync does not (or is off).
+            const int fps = eng::Application::targetFrameRate();
+            if (fps > 0) {
+                const auto frameEnd = now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+                if (Clock::now() < frameEnd) std::this_thread::sleep_until(frameEnd);
+            }
+        }
+        ++m_framesRun;
+    }
+    e.Shutdown();
+}
+
+}  // namespace game
