@@ -1,0 +1,168 @@
+#include "content/json_reader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace game::content {
+namespace {
+
+// JSON pointer escaping of one reference token.
+std::string Escape(std::string_view token) {
+    std::string out;
+    for (const char c : token) {
+        if (c == '~') out += "~0";
+        else if (c == '/') out += "~1";
+        else out += c;
+    }
+    return out;
+}
+
+std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+}  // namespace
+
+void JsonValue::Fail(std::string_view expectation) const {
+    throw ContentError(*m_file + ": " + pointer() + ": expected " + std::string(expectation));
+}
+
+JsonValue JsonValue::Child(const nlohmann::json& value, std::string_view keyOrIndex) const {
+    return JsonValue(value, m_file, m_pointer + "/" + Escape(keyOrIndex));
+}
+
+bool JsonValue::Bool() const {
+    if (!m_value->is_boolean()) Fail("true or false");
+    return m_value->get<bool>();
+}
+
+int32_t JsonValue::Int32() const {
+    return Int32In(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+}
+
+int32_t JsonValue::Int32In(int32_t lo, int32_t hi) const {
+    const std::string range = "an integer from " + std::to_string(lo) + " to " + std::to_string(hi);
+    if (m_value->is_number_unsigned()) {
+        const auto v = m_value->get<uint64_t>();
+        if (v > static_cast<uint64_t>(hi)) Fail(range);
+        return static_cast<int32_t>(v);
+    }
+    if (!m_value->is_number_integer()) Fail(range);
+    const auto v = m_value->get<int64_t>();
+    if (v < lo || v > hi) Fail(range);
+    return static_cast<int32_t>(v);
+}
+
+uint32_t JsonValue::UInt32() const {
+    const auto v = UInt64();
+    if (v > std::numeric_limits<uint32_t>::max()) Fail("an integer from 0 to 4294967295");
+    return static_cast<uint32_t>(v);
+}
+
+uint64_t JsonValue::UInt64() const {
+    if (m_value->is_number_unsigned()) return m_value->get<uint64_t>();
+    if (m_value->is_number_integer() && m_value->get<int64_t>() >= 0) return m_value->get<uint64_t>();
+    Fail("a whole number of 0 or more");
+}
+
+float JsonValue::Float() const {
+    if (!m_value->is_number()) Fail("a number");
+    const double v = m_value->get<double>();
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) Fail("a number within the float range");
+    return static_cast<float>(v);
+}
+
+std::string JsonValue::String() const {
+    if (!m_value->is_string()) Fail("a string");
+    return m_value->get<std::string>();
+}
+
+std::string JsonValue::NonEmptyString() const {
+    if (!m_value->is_string() || m_value->get_ref<const std::string&>().empty()) Fail("a non-empty string");
+    return m_value->get<std::string>();
+}
+
+eng::Vec2 JsonValue::Vec2() const {
+    if (!m_value->is_array() || m_value->size() != 2) Fail("an array of 2 numbers [x, y]");
+    const auto items = Array();
+    return {items[0].Float(), items[1].Float()};
+}
+
+eng::Vec3 JsonValue::Vec3() const {
+    if (!m_value->is_array() || m_value->size() != 3) Fail("an array of 3 numbers [x, y, z]");
+    const auto items = Array();
+    return {items[0].Float(), items[1].Float(), items[2].Float()};
+}
+
+eng::Quat JsonValue::Quat() const {
+    if (!m_value->is_array() || m_value->size() != 4) Fail("an array of 4 numbers [x, y, z, w] (a rotation quaternion)");
+    const auto items = Array();
+    return eng::Quat(items[3].Float(), items[0].Float(), items[1].Float(), items[2].Float());
+}
+
+std::vector<JsonValue> JsonValue::Array(size_t minSize) const {
+    if (!m_value->is_array()) Fail(minSize > 0 ? "an array of at least " + std::to_string(minSize) + " entries" : "an array");
+    if (m_value->size() < minSize)
+        Fail("at least " + std::to_string(minSize) + (minSize == 1 ? " entry" : " entries") + ", found " +
+             std::to_string(m_value->size()));
+    std::vector<JsonValue> out;
+    out.reserve(m_value->size());
+    for (size_t i = 0; i < m_value->size(); ++i) out.push_back(Child((*m_value)[i], std::to_string(i)));
+    return out;
+}
+
+JsonObject JsonValue::Object() const { return JsonObject(*this); }
+
+JsonObject::JsonObject(JsonValue value) : m_value(std::move(value)) {
+    if (!m_value.raw().is_object()) m_value.Fail("an object");
+}
+
+bool JsonObject::Has(std::string_view key) const { return m_value.raw().contains(key); }
+
+JsonValue JsonObject::operator[](std::string_view key) {
+    auto found = Optional(key);
+    if (!found) m_value.Fail("a member " + Quoted(key));
+    return *found;
+}
+
+std::optional<JsonValue> JsonObject::Optional(std::string_view key) {
+    m_asked.emplace_back(key);
+    const auto it = m_value.raw().find(key);
+    if (it == m_value.raw().end()) return std::nullopt;
+    return m_value.Child(*it, key);
+}
+
+void JsonObject::Finish() const {
+    for (const auto& [key, member] : m_value.raw().items()) {
+        if (std::find(m_asked.begin(), m_asked.end(), key) != m_asked.end()) continue;
+        std::string known;
+        for (const auto& k : m_asked) known += (known.empty() ? "" : ", ") + k;
+        m_value.Child(member, key).Fail("no member " + Quoted(key) + " here (known members: " + known + ")");
+    }
+}
+
+JsonDocument JsonDocument::Load(const std::filesystem::path& file, std::string label) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(label + ": expected a readable file (it is missing or cannot be opened)");
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw ContentError(label + ": expected a readable file (reading it failed)");
+    return Parse(text.str(), std::move(label));
+}
+
+JsonDocument JsonDocument::Parse(std::string_view text, std::string label) {
+    JsonDocument doc;
+    doc.m_label = std::make_shared<const std::string>(std::move(label));
+    try {
+        doc.m_json = std::make_shared<nlohmann::json>(nlohmann::json::parse(text));
+    } catch (const nlohmann::json::parse_error& error) {
+        // The library's text starts with "[json.exception.parse_error.101] parse error at ...".
+        std::string what = error.what();
+        if (const auto cut = what.find("] "); cut != std::string::npos) what = what.substr(cut + 2);
+        throw ContentError(*doc.m_label + ": byte " + std::to_string(error.byte) + ": expected valid JSON (" + what + ")");
+    }
+    return doc;
+}
+
+}  // namespace game::content

@@ -1,0 +1,219 @@
+// The shipped content loads and gives every reader what it relies on; a
+// malformed file names the file, the JSON pointer and what was expected.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "content/content.h"
+#include "engine/core/core.h"
+#include "engine/platform/data_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+const fs::path kShipped = CRESTLINE_DATA_DIR;
+
+TEST(ShippedContent, LoadsAndSatisfiesTheReaders) {
+    game::AuthoredContent content;
+    const game::ContentLoadResult result = game::LoadContentInto(kShipped, content);
+    ASSERT_TRUE(result.ok) << result.error;
+    ASSERT_TRUE(content.loaded);
+    const game::GameSettings& settings = content.config.game;
+    const game::GameAssets& assets = content.assets;
+
+    EXPECT_GT(content.config.application.targetFrameRate, 0);
+    EXPECT_GE(settings.upgradePricesArray.size(), static_cast<size_t>(settings.carUpgradeCount));
+
+    ASSERT_EQ(assets.listEnviroRealist.size(), 7u);
+    for (size_t i = 0; i < assets.listEnviroRealist.size(); ++i) {
+        const game::Enviro& e = assets.listEnviroRealist[i];
+        EXPECT_EQ(static_cast<size_t>(e.enviroType), i);
+        EXPECT_GE(e.listMaterials.size(), 5u);
+        EXPECT_GE(e.listTrees.size(), 1u);
+        EXPECT_NE(content.audioLibrary.FindSfx(e.ambianceName), nullptr) << e.ambianceName;
+    }
+    EXPECT_GE(assets.listNationInfos.size(), 8u);
+    EXPECT_EQ(assets.listNationToSelectSprites.size(), assets.listNationInfos.size());
+    for (const game::NationInfo& n : assets.listNationInfos) {
+        ASSERT_NE(n.unlockableContent, nullptr) << n.name;
+        EXPECT_FALSE(n.level.empty()) << n.name;
+    }
+    EXPECT_GE(assets.obstacles.size(), 1u);
+    for (const game::ObstacleSO& o : assets.obstacles) EXPECT_GE(o.curve.length(), 1);
+    for (std::string_view name : game::kCodeSoundNames)
+        EXPECT_NE(content.audioLibrary.FindSfx(name), nullptr) << name;
+
+    for (int kind = 0; kind < game::kUnlockableContentTypeCount; ++kind) {
+        const auto& items = assets.ItemsOf(static_cast<game::UnlockableContentType>(kind));
+        ASSERT_FALSE(items.empty()) << "item 0 of every kind is owned from the start";
+        for (const auto& item : items) EXPECT_EQ(static_cast<int>(item->contentType), kind);
+    }
+    EXPECT_EQ(assets.unlockableRealistCarScriptableArray.size(), 3u);
+    for (const auto& car : assets.unlockableRealistCarScriptableArray) {
+        ASSERT_EQ(car->carDatas.listCarStats.size(), 2u) << car->name;
+        EXPECT_GE(car->carDatas.maxCarStats().listStats.size(), car->carDatas.minCarStats().listStats.size());
+    }
+    for (const auto& body : assets.unlockableRealistBodyScriptableArray) EXPECT_NE(body->contentToLoadMat(), nullptr);
+    EXPECT_FALSE(assets.levels(settings).empty());
+    EXPECT_GT(static_cast<int>(assets.shortLevels.size()), settings.onBoardingLevelToSkipCount);
+    EXPECT_FALSE(assets.randomLevel.empty());
+
+    const std::vector<std::string> templates = game::ReferencedTemplateNames(content);
+    EXPECT_TRUE(std::binary_search(templates.begin(), templates.end(), "PlayerCar"));
+    EXPECT_TRUE(std::binary_search(templates.begin(), templates.end(), "Obstacle_Bridge"));
+}
+
+TEST(ShippedContent, TheGameStartsWithIt) {
+    std::string pattern = (fs::temp_directory_path() / "crestline-content-XXXXXX").string();
+    const fs::path saves = ::mkdtemp(pattern.data());
+    eng::DataFolder::SetRoot(saves);
+    {
+        eng::Engine engine;
+        ASSERT_TRUE(game::LoadContent(kShipped));
+        game::ApplicationManager::ResetStatics();
+        game::RegisterInitScene();
+        eng::SceneManager::LoadScene("InitScene");
+        engine.RunFrames(5);
+        EXPECT_TRUE(game::ApplicationManager::isInitialized());
+        EXPECT_TRUE(game::ApplicationManager::utcInitialized());
+        EXPECT_EQ(game::ApplicationManager::datas()->carLevels().size(), 3u);
+        EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 1.f / 90.f);
+    }
+    eng::DataFolder::SetRoot("/dev/null/no-data-folder");
+    fs::remove_all(saves);
+}
+
+// A copy of the shipped content that one case changes.
+class MalformedContent : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "crestline-data-XXXXXX").string();
+        root = ::mkdtemp(pattern.data());
+        Reset();
+    }
+    void TearDown() override { fs::remove_all(root); }
+
+    /// The folder holds an unchanged copy of the shipped content again.
+    void Reset() {
+        for (const auto& entry : fs::directory_iterator(root)) fs::remove_all(entry.path());
+        fs::copy(kShipped, root, fs::copy_options::recursive);
+    }
+
+    void Edit(const std::string& file, const std::function<void(Json&)>& change) {
+        Json doc;
+        {
+            std::ifstream in(root / file);
+            doc = Json::parse(in);
+        }
+        change(doc);
+        std::ofstream(root / file) << doc.dump(2);
+    }
+    std::string Load() {
+        game::AuthoredContent content;
+        const game::ContentLoadResult result = game::LoadContentInto(root, content);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(content.loaded);
+        return result.error;
+    }
+    std::string Label(const std::string& file) const { return (root / file).lexically_normal().string(); }
+
+    fs::path root;
+};
+
+TEST_F(MalformedContent, EachCaseNamesFilePointerAndExpectation) {
+    struct Case {
+        std::string file;
+        std::function<void(Json&)> change;
+        std::string message;  // after "<file>: "
+    };
+    const std::vector<Case> cases = {
+        {"catalogue.json", [](Json& j) { j["cars"][2]["carDatas"]["carTorque"] = "fast"; },
+         "/cars/2/carDatas/carTorque: expected a number"},
+        {"catalogue.json", [](Json& j) { j["cars"][0]["carDatas"].erase("maxSpeed"); },
+         "/cars/0/carDatas: expected a member \"maxSpeed\""},
+        {"catalogue.json", [](Json& j) { j["cars"][1]["carDatas"]["listCarStats"].erase(1); },
+         "/cars/1/carDatas/listCarStats: expected 2 entries (the lowest and the highest upgrade level), found 1"},
+        {"catalogue.json", [](Json& j) { j["bodies"][0]["contentToLoad"] = {{"template", "Car_Buggy"}}; },
+         "/bodies/0/contentToLoad: expected {\"material\": name} (a body item paints a material)"},
+        {"catalogue.json", [](Json& j) { j["fx"] = Json::array(); },
+         "/fx: expected at least 1 entry, found 0"},
+        {"catalogue.json", [](Json& j) { j["wheels"][1]["claimType"] = "Gift"; },
+         "/wheels/1/claimType: expected one of Shop, RV, Tournament, Mission, VIP"},
+        {"config.json", [](Json& j) { j["game"]["upgradePricesArray"] = {500}; },
+         "/game/upgradePricesArray: expected at least 2 prices (one per step of carUpgradeCount), found 1"},
+        {"config.json", [](Json& j) { j["application"]["targetFrameRate"] = 0; },
+         "/application/targetFrameRate: expected a frame rate above 0"},
+        {"config.json", [](Json& j) { j["game"]["tournamentCooldown"] = -5; },
+         "/game/tournamentCooldown: expected a whole number of 0 or more"},
+        {"config.json", [](Json& j) { j["game"]["groundLayerMask"] = {9, 40}; },
+         "/game/groundLayerMask/1: expected an integer from 0 to 31"},
+        {"environments.json", [](Json& j) { j.erase(6); },
+         "/: expected 7 environment sets, one per environment in the order Green, Beach, Snow, Lava, Mars, "
+         "RockySea, Forest; found 6"},
+        {"environments.json", [](Json& j) { std::swap(j[0], j[1]); },
+         "/0/enviroType: expected \"Green\" (the list position decides the environment)"},
+        {"environments.json", [](Json& j) { j[3]["listMaterials"].erase(0); },
+         "/3/listMaterials: expected at least 5 entries, found 4"},
+        {"environments.json", [](Json& j) { j[2]["ambianceName"] = "Ambience Snoww"; },
+         "/2/ambianceName: expected the name of a sound of sounds/sounds.json; there is no \"Ambience Snoww\""},
+        {"nations.json", [](Json& j) { while (j.size() > 7) j.erase(j.size() - 1); },
+         "/: expected at least 8 entries, found 7"},
+        {"nations.json", [](Json& j) { j[4]["unlockableContent"]["index"] = 9; },
+         "/4/unlockableContent/index: expected the index of a FLAG item of catalogue.json (0 to 1)"},
+        {"obstacles.json", [](Json& j) { j = Json::array(); }, "/: expected at least 1 entry, found 0"},
+        {"obstacles.json", [](Json& j) { j[0]["curve"][2]["time"] = 1; },
+         "/0/curve/2: expected keys in increasing time order"},
+        {"sounds/sounds.json",
+         [](Json& j) {
+             for (size_t i = 0; i < j.size(); ++i)
+                 if (j[i]["name"] == "Level Won") j.erase(i);
+         },
+         "/: expected a sound named \"Level Won\" (the game plays it by that name)"},
+        {"sounds/sounds.json", [](Json& j) { j[0]["file"] = "nowhere.wav"; },
+         "/0/file: expected the name of a file in the sounds folder; nowhere.wav is not there"},
+        {"levels.json", [](Json& j) { j["shortLevels"][0] = 3; }, "/shortLevels/0: expected a template name or null"},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Edit(c.file, c.change);
+        EXPECT_EQ(Load(), Label(c.file) + ": " + c.message);
+    }
+}
+
+TEST_F(MalformedContent, UnknownMembersAreRefused) {
+    Edit("catalogue.json", [](Json& j) { j["bodies"][1]["nmae"] = "typo"; });
+    EXPECT_EQ(Load().rfind(Label("catalogue.json") + ": /bodies/1/nmae: expected no member \"nmae\" here (known members: name,", 0),
+              0u);
+}
+
+TEST_F(MalformedContent, BrokenJsonAndMissingFiles) {
+    {
+        std::ofstream(root / "levels.json") << "{\"randomLevel\": \"RandomLevel\",";
+    }
+    const std::string broken = Load();
+    EXPECT_EQ(broken.rfind(Label("levels.json") + ": byte ", 0), 0u) << broken;
+    EXPECT_NE(broken.find("expected valid JSON"), std::string::npos) << broken;
+
+    fs::remove(root / "config.json");
+    EXPECT_EQ(Load(), Label("config.json") + ": expected a readable file (it is missing or cannot be opened)");
+}
+
+TEST_F(MalformedContent, LoadContentLogsTheErrorAndKeepsThePreviousContent) {
+    Edit("nations.json", [](Json& j) { j[0]["zoomLvl"] = "near"; });
+    game::Authored().config.game.opponentsCount = 123;
+    eng::LogCapture log;
+    EXPECT_FALSE(game::LoadContent(root));
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "The game's content cannot be loaded: " + Label("nations.json") +
+                                                  ": /0/zoomLvl: expected a number"),
+              1);
+    EXPECT_EQ(game::Authored().config.game.opponentsCount, 123);
+}
+
+}  // namespace
