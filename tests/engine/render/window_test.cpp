@@ -1,0 +1,187 @@
+#include "window_fixture.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include "engine/render/light.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/trail_renderer.h"
+#include "engine/render/ui_batch.h"
+
+namespace eng {
+namespace {
+
+using testing::ColorNear;
+
+class RenderWindowTest : public testing::WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        camera->clearFlags = CameraClearFlags::SolidColor;
+        camera->backgroundColor = {0.1f, 0.1f, 0.3f, 1.f};
+        // Light travelling along +z: straight onto faces that look at the camera.
+        GameObject::Create("Sun")->AddComponent<Light>()->intensity = 0.6f;
+        RenderSettings::SetAmbientLight({0.2f, 0.2f, 0.2f, 1.f});
+    }
+    void TearDown() override {
+        RenderSettings::Reset();
+        WindowTest::TearDown();
+    }
+    MeshRenderer* MakeMesh(const char* name, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                           Vec3 position) {
+        GameObject* go = GameObject::Create(name);
+        go->transform()->SetPosition(position);
+        go->AddComponent<MeshFilter>()->SetSharedMesh(std::move(mesh));
+        MeshRenderer* r = go->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(std::move(material));
+        return r;
+    }
+};
+
+TEST_F(RenderWindowTest, OffscreenDriverGivesAGl33CoreContext) {
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    EXPECT_GE(epoxy_gl_version(), 33) << window->glVersion();
+    EXPECT_TRUE(epoxy_is_desktop_gl());
+    EXPECT_EQ(Screen::width(), 540);
+    EXPECT_EQ(Screen::height(), 960);
+}
+
+TEST_F(RenderWindowTest, LitMeshBlendedOverlayTrailParticlesAndUi) {
+    // A red lit box: its front face gets ambient 0.2 + light 0.6 = 0.8 of red.
+    auto red = std::make_shared<Material>(Shader::Lit(), "Red");
+    red->SetColor({1.f, 0.f, 0.f, 1.f});
+    MakeMesh("Box", MeshBuilder::Box({4.f, 2.f, 2.f}), red, {0.f, 2.f, 0.f});
+
+    // A half-transparent blue quad in front, switched to fade the way the game does it.
+    auto blue = std::make_shared<Material>(Shader::Lit(), "Ghost");
+    blue->SetFloat("_Mode", 2);
+    blue->SetInt("_SrcBlend", 5);
+    blue->SetInt("_DstBlend", 10);
+    blue->SetInt("_ZWrite", 0);
+    blue->EnableKeyword("_ALPHABLEND_ON");
+    blue->SetRenderQueue(3000);
+    blue->SetColor({0.f, 0.f, 1.f, 0.5f});
+    MakeMesh("Ghost", MeshBuilder::Quad(2.f, 4.f), blue, {-2.f, 2.f, -2.f});
+
+    // A yellow trail laid along y = −1.
+    GameObject* runner = GameObject::Create("Runner");
+    runner->transform()->SetPosition({-2.f, -1.f, 0.f});
+    TrailRenderer* trail = runner->AddComponent<TrailRenderer>();
+    trail->time = 10.f;
+    trail->startWidth = trail->endWidth = 0.4f;
+    trail->startColor = trail->endColor = Color(1.f, 1.f, 0.f, 1.f);
+
+    // A green particle burst at (0, −4), all particles in one spot.
+    GameObject* fx = GameObject::Create("Burst");
+    fx->transform()->SetPosition({0.f, -4.f, 0.f});
+    ParticleSystem* burst = fx->AddComponent<ParticleSystem>();
+    burst->playOnAwake = false;
+    burst->looping = false;
+    burst->rateOverTime = 0.f;
+    burst->bursts = {{0.f, 20, 1, 0.01f}};
+    burst->shape = ParticleShape::Sphere;
+    burst->shapeRadius = 0.f;
+    burst->startSpeed = 0.f;
+    burst->startSize = 1.f;
+    burst->startLifetime = 10.f;
+    burst->startColor = {0.f, 1.f, 0.f, 1.f};
+    burst->Play();
+
+    for (int i = 0; i <= 8; ++i) {
+        runner->transform()->SetPosition({-2.f + 0.5f * static_cast<float>(i), -1.f, 0.f});
+        engine.Tick(1.f / 60.f);
+    }
+    EXPECT_GE(trail->positionCount(), 8);
+    EXPECT_EQ(burst->particleCount(), 20);
+
+    // 2D: a magenta square at the bottom-left corner, drawn last.
+    const int overlay = renderer->AddOverlay([](UiBatch& ui) {
+        ui.DrawQuad(Rect(10.f, 10.f, 40.f, 40.f), Rect(0, 0, 1, 1), Color(1.f, 0.f, 1.f, 1.f));
+    });
+    const Bitmap shot = Capture("scene.png");
+    renderer->RemoveOverlay(overlay);
+    ASSERT_EQ(shot.width, 540);
+    ASSERT_EQ(shot.height, 960);
+
+    EXPECT_TRUE(ColorNear(AtWorld(shot, {1.5f, 2.f, -1.f}), {0.8f, 0.f, 0.f})) << "lit box face";
+    // Over the box: 0.5 × lit blue (0.8) + 0.5 × lit red (0.8).
+    EXPECT_TRUE(ColorNear(AtWorld(shot, {-1.5f, 2.f, -2.f}), {0.4f, 0.f, 0.4f})) << "blue over red";
+    // Over the background (0.1, 0.1, 0.3).
+    EXPECT_TRUE(ColorNear(AtWorld(shot, {-2.5f, 3.5f, -2.f}), {0.05f, 0.05f, 0.55f})) << "blue over sky";
+    EXPECT_TRUE(ColorNear(AtWorld(shot, {0.f, -1.f, 0.f}), {1.f, 1.f, 0.f})) << "trail";
+    EXPECT_TRUE(ColorNear(AtWorld(shot, {0.f, -4.f, 0.f}), {0.f, 1.f, 0.f}, 8.f / 255.f)) << "particles";
+    EXPECT_TRUE(ColorNear(At(shot, {30.f, 30.f}), {1.f, 0.f, 1.f})) << "2D batch";
+    EXPECT_TRUE(ColorNear(AtWorld(shot, {2.5f, 4.5f, 0.f}), {0.1f, 0.1f, 0.3f})) << "background";
+    // Box, blended quad, trail, particles, 2D square (a solid clear draws nothing).
+    EXPECT_EQ(renderer->stats().drawCalls, 5);
+}
+
+TEST_F(RenderWindowTest, FlatShadingLightsEachFacetByItsOwnAngle) {
+    auto white = std::make_shared<Material>(Shader::Lit(), "White");
+    MeshRenderer* box = MakeMesh("Box", MeshBuilder::Box(Vec3(3.f)), white, {0.f, 0.f, 0.f});
+    box->transform()->SetEulerAngles({0.f, 45.f, 0.f});  // two faces at 45° to the light
+    const Bitmap shot = Capture();
+    const float expected = 0.2f + 0.6f * std::sqrt(0.5f);
+    EXPECT_TRUE(ColorNear(AtWorld(shot, {-0.5f, 0.f, -1.f}), {expected, expected, expected}));
+    EXPECT_TRUE(ColorNear(AtWorld(shot, {0.5f, 0.f, -1.f}), {expected, expected, expected}));
+}
+
+TEST_F(RenderWindowTest, RepeatedMeshesWithOneMaterialDrawInOneCall) {
+    auto tree = MeshBuilder::Cone(0.3f, 1.f, 7);
+    auto leaves = std::make_shared<Material>(Shader::Lit(), "Leaves");
+    for (int i = 0; i < 60; ++i)
+        MakeMesh("Tree", tree, leaves, {static_cast<float>(i % 10) - 5.f, static_cast<float>(i / 10) - 3.f, 0.f});
+    engine.Tick(1.f / 60.f);
+    EXPECT_EQ(renderer->stats().drawCalls, 1);
+    EXPECT_EQ(renderer->stats().instances, 60);
+    EXPECT_EQ(renderer->stats().triangles, 60 * 14);
+}
+
+TEST_F(RenderWindowTest, SkyGradientAndTextureRowsUpTheRightWay) {
+    camera->clearFlags = CameraClearFlags::Gradient;
+    camera->skyTopColor = {0.f, 0.f, 1.f, 1.f};
+    camera->skyBottomColor = {1.f, 0.f, 0.f, 1.f};
+    // A 1 × 2 texture: top row white, bottom row black; v = 0 is its bottom.
+    const uint8_t px[8] = {255, 255, 255, 255, 0, 0, 0, 255};
+    auto texture = Texture::Create(1, 2, px);
+    texture->filterMode = FilterMode::Point;
+    const int overlay = renderer->AddOverlay([&](UiBatch& ui) {
+        ui.DrawQuad(Rect(200.f, 400.f, 100.f, 100.f), Rect(0, 0, 1, 1), Color::White(), texture);
+        ui.PushClipRect(Rect(0.f, 0.f, 540.f, 100.f));
+        ui.DrawQuad(Rect(0.f, 50.f, 540.f, 100.f), Rect(0, 0, 1, 1), Color(0.f, 1.f, 0.f, 1.f));  // half clipped
+        ui.PopClipRect();
+    });
+    const Bitmap shot = Capture();
+    renderer->RemoveOverlay(overlay);
+    EXPECT_TRUE(ColorNear(At(shot, {270.f, 959.f}), {0.f, 0.f, 1.f}, 0.01f)) << "sky top";
+    EXPECT_TRUE(ColorNear(At(shot, {100.f, 480.f}), {0.5f, 0.f, 0.5f}, 0.01f)) << "sky middle";
+    EXPECT_TRUE(ColorNear(At(shot, {250.f, 480.f}), {1.f, 1.f, 1.f})) << "texture top row";
+    EXPECT_TRUE(ColorNear(At(shot, {250.f, 420.f}), {0.f, 0.f, 0.f})) << "texture bottom row";
+    EXPECT_TRUE(ColorNear(At(shot, {270.f, 75.f}), {0.f, 1.f, 0.f})) << "inside the clip";
+    EXPECT_FALSE(ColorNear(At(shot, {270.f, 125.f}), {0.f, 1.f, 0.f})) << "outside the clip";
+}
+
+TEST_F(RenderWindowTest, F12AndScreenshotRequestsWritePngs) {
+    Application::SetPersistentDataPath(dir.string());
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    EXPECT_TRUE(window->HandleEvent(key));
+    engine.Tick(1.f / 60.f);
+    const std::string shot = renderer->lastScreenshotPath();
+    EXPECT_EQ(std::filesystem::path(shot).parent_path(), dir);
+    EXPECT_TRUE(std::filesystem::exists(shot));
+
+    LogCapture log;
+    renderer->RequestScreenshot((dir / "no-such-folder" / "x.png").string());
+    engine.Tick(1.f / 60.f);
+    EXPECT_EQ(log.CountContaining("Screenshot not saved"), 1);
+    Application::SetPersistentDataPath("");
+}
+
+}  // namespace
+}  // namespace eng
