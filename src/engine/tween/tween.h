@@ -48,9 +48,10 @@ public:
     bool IsComplete() const;
     /// Belongs to a sequence (then only the sequence is controlled).
     bool IsNested() const;
-    /// s, excluding the top-level delay; per loop when !includeLoops; +inf for infinite loops.
+    /// s, excluding a tween's delay (a sequence's delay is part of each of its
+    /// loops); one loop when !includeLoops; +inf for infinite loops.
     float Duration(bool includeLoops = true) const;
-    /// s played, excluding the delay; inside the current loop when !includeLoops.
+    /// s played, on the same terms as Duration; inside the current loop when !includeLoops.
     float Elapsed(bool includeLoops = true) const;
     int CompletedLoops() const;
     float Delay() const;  ///< s

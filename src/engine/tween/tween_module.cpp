@@ -86,6 +86,7 @@ void TweenModule::KillCore(Core& core, bool fireOnKill) {
     if (!core.alive) return;
     core.alive = false;
     ++core.version;
+    m_compactPending = true;
     for (detail::SequenceItem& item : core.items)
         if (item.child) KillCore(*item.child, fireOnKill);
     m_dead.push_back(&core);
@@ -148,7 +149,8 @@ void TweenModule::Shutdown() {
 }
 
 void TweenModule::Compact() {
-    if (m_updating) return;
+    if (m_updating || !m_compactPending) return;
+    m_compactPending = false;
     std::erase_if(m_active, [](const Core* c) { return !c->alive || c->parent; });
     // Cores are recycled only here, outside every callback, so a callback that
     // kills its own tween never destroys the function it is running in.

@@ -66,6 +66,7 @@ private:
     std::vector<Core*> m_active;  ///< top-level cores, in creation order
     std::vector<Core*> m_dead;    ///< killed, recycled at the next compaction
     bool m_updating = false;
+    bool m_compactPending = false;  ///< a core died or joined a sequence since the last compaction
 };
 
 }  // namespace eng

@@ -67,6 +67,7 @@ TweenSequence& TweenSequence::InsertAt(double seconds, Tween tween, const char* 
     }
     child->parent = seq;
     child->playing = true;
+    TweenModule::Current()->m_compactPending = true;  // off the run list
     seq->items.push_back({child, {}, seconds});
     seq->content = std::max(seq->content, seconds + child->FullDuration());
     seq->lastInsert = seconds;

@@ -8,9 +8,14 @@
 //       .Append(Tween::Scale(t, 1.1f, 0.05f).SetEase(Ease::OutCubic))
 //       .Append(Tween::Scale(t, 1.f, 0.05f).SetEase(Ease::OutBounce));
 //
-// Its delay is played at the start of every loop. A nested tween's start
-// values are read when the playhead reaches it. Sequences play linearly
-// (SetEase/SetRelative are not offered); Incremental loops play as Restart.
+// Its delay is played at the start of every loop (OnStart fires at the first
+// update, before that delay). A nested tween's start values are read when
+// the playhead reaches it; a nested tween whose target or link died is
+// skipped. Items starting at the same time apply in the order they were
+// added (the later one wins on a shared value). Callbacks fire when the
+// playhead passes them, both ways on yoyo loops; Goto is silent. Sequences
+// play linearly (SetEase/SetRelative are not offered); Incremental loops
+// play as Restart.
 
 #include <functional>
 

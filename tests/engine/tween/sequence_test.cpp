@@ -142,6 +142,33 @@ TEST_F(TweenTest, YoyoSequencePlaysBackwardsAndPassesCallbacksBothWays) {
     EXPECT_FALSE(seq.IsActive());
 }
 
+TEST_F(TweenTest, GotoBackwardsAcrossLoopsRebuildsTheState) {
+    // Two children on one value: the later one must win wherever the playhead lands.
+    FloatBox a, b;
+    int callbacks = 0;
+    TweenSequence seq = TweenSequence::Create()
+                            .Append(Linear(a, 1.f, 0.5f))
+                            .Append(Tween::To(a.Get(), a.Set(), 3.f, 0.5f).SetEase(Ease::Linear))
+                            .Join(Linear(b, 2.f, 0.25f))
+                            .AppendCallback([&] { ++callbacks; })
+                            .SetLoops(3, LoopType::Yoyo);
+    seq.Goto(2.25f);  // loop 2 (forward), 0.25 s in
+    EXPECT_FLOAT_EQ(a.value, 0.5f);
+    EXPECT_EQ(b.value, 0.f);
+    seq.Goto(1.25f);  // loop 1 runs backwards: 0.75 s of content
+    EXPECT_FLOAT_EQ(a.value, 2.f);
+    EXPECT_FLOAT_EQ(b.value, 2.f);
+    seq.Goto(0.25f);  // back in loop 0: rebuilt from the start
+    EXPECT_FLOAT_EQ(a.value, 0.5f);
+    EXPECT_EQ(b.value, 0.f);
+    EXPECT_EQ(callbacks, 0);  // Goto is silent
+    EXPECT_FALSE(seq.IsPlaying());
+    seq.Goto(0.25f, true);
+    engine.RunFrames(6, kDt);  // reaches the end of loop 0
+    EXPECT_EQ(a.value, 3.f);
+    EXPECT_EQ(callbacks, 1);
+}
+
 TEST_F(TweenTest, RepeatingStarAnimation) {
     // Three stars: at 0.05·i shrink to 0 over 0.1 s, at 0.05·i + 0.1 grow back
     // over 1.5 s (elastic out, amplitude 1.3); a 1 s pause; forever.

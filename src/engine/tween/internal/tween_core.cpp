@@ -20,6 +20,7 @@ LoopPos Locate(const TweenCore& c, double elapsed) {
     const double t = std::max(0.0, elapsed - c.LeadIn());
     if (!c.infinite() && (loopDur <= 0.0 || t >= loopDur * c.loops)) return {c.loops - 1, loopDur, true};
     if (loopDur <= 0.0) return {0, 0.0, false};
+    if (t < loopDur) return {0, t, false};
     auto loop = static_cast<int64_t>(std::floor(t / loopDur));
     double pos = t - static_cast<double>(loop) * loopDur;
     if (pos < 0.0) pos = 0.0;
@@ -234,8 +235,8 @@ bool Advance(TweenCore& c, double target, bool fire) {
         Startup(c);
         target = std::min(target, c.FullDuration());
     }
-    const LoopPos from = Locate(c, old);
     const LoopPos to = Locate(c, target);
+    const LoopPos from = c.isSequence() ? Locate(c, old) : to;  // tweens need only where they land
 
     // Backwards over a loop boundary: replay from the start (silently), so a
     // sequence's children are rebuilt in order.
