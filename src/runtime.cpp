@@ -9,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/input/input_module.h"
 #include "engine/input/sdl_event_hub.h"
 #include "engine/render/renderer.h"
@@ -35,6 +36,9 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeConfig& config, std::strin
             return nullptr;
         }
         rt->m_window = std::move(created.window);
+        int w = 0, h = 0;
+        SDL_GetWindowSize(rt->m_window->sdlWindow(), &w, &h);
+        eng::Input::SetScreenSize(w, h);
         rt->m_input = std::make_unique<eng::InputModule>(eng::InputModuleConfig{true});
         eng::Window* window = rt->m_window.get();
         rt->m_windowEvents = eng::SdlEventHub::AddListener([window](const SDL_Event& e) { window->HandleEvent(e); });
