@@ -131,6 +131,7 @@ Renderer::Renderer(Window& window) : m_window(window), m_impl(std::make_unique<I
 
 Renderer::~Renderer() {
     Shutdown();
+    if (Engine* engine = Engine::TryGet()) engine->RemoveModule(this);
     if (g_renderer == this) g_renderer = nullptr;
 }
 
@@ -148,7 +149,6 @@ void Renderer::Shutdown() {
     g.sky.Release();
     g.ui.Release();
     internal::EndContext();
-    if (Engine* engine = Engine::TryGet()) engine->RemoveModule(this);
 }
 
 Renderer* Renderer::TryGet() { return g_renderer; }
