@@ -1,0 +1,483 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/log.h"
+#include "engine/physics/collider2d.h"
+#include "engine/physics/collision2d.h"
+#include "engine/physics/internal/layer_table.h"
+#include "engine/physics/internal/pose.h"
+#include "engine/physics/internal/world_listeners.h"
+#include "engine/physics/joint2d.h"
+#include "engine/physics/rigidbody2d.h"
+
+namespace eng {
+
+using internal::ColliderOf;
+using internal::FromB2;
+using internal::ToB2;
+
+namespace {
+
+// Longest ray Box2D is asked to cast; an "infinite" ray stops here.
+constexpr float kMaxRayLength = 100000.f;
+
+bool PassesFilter(const b2Fixture* fixture, int layerMask, bool hitTriggers) {
+    const Collider2D* c = ColliderOf(fixture);
+    if (!c) return false;
+    if (fixture->IsSensor() && !hitTriggers) return false;
+    return (static_cast<unsigned>(layerMask) >> (c->layer() & 31)) & 1u;
+}
+
+class ClosestRay final : public b2RayCastCallback {
+public:
+    ClosestRay(int mask, bool hitTriggers) : m_mask(mask), m_hitTriggers(hitTriggers) {}
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& at, const b2Vec2& surfaceNormal, float hitFraction) override {
+        if (!PassesFilter(fixture, m_mask, m_hitTriggers)) return -1.f;  // ignore, go on
+        // Box2D reports in any order; equal fractions keep the lower id so
+        // the answer does not depend on tree layout.
+        Collider2D* c = ColliderOf(fixture);
+        if (hit && hitFraction == fraction && c->id() > collider->id()) return hitFraction;
+        hit = true;
+        collider = c;
+        point = at;
+        normal = surfaceNormal;
+        fraction = hitFraction;
+        return hitFraction;  // clip the ray: only closer hits from now on
+    }
+    bool hit = false;
+    Collider2D* collider = nullptr;
+    b2Vec2 point, normal;
+    float fraction = 1.f;
+
+private:
+    int m_mask;
+    bool m_hitTriggers;
+};
+
+class PointQuery final : public b2QueryCallback {
+public:
+    PointQuery(b2Vec2 point, int mask, bool hitTriggers) : m_point(point), m_mask(mask), m_hitTriggers(hitTriggers) {}
+    bool ReportFixture(b2Fixture* fixture) override {
+        if (!PassesFilter(fixture, m_mask, m_hitTriggers)) return true;
+        if (!fixture->TestPoint(m_point)) return true;
+        Collider2D* c = ColliderOf(fixture);
+        if (!found || c->id() < found->id()) found = c;
+        return true;
+    }
+    Collider2D* found = nullptr;
+
+private:
+    b2Vec2 m_point;
+    int m_mask;
+    bool m_hitTriggers;
+};
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : m_scene(&scene), m_world(std::make_unique<b2World>(b2Vec2(0.f, -9.81f))),
+      m_listeners(std::make_unique<internal::WorldListeners>(*this)) {
+    m_world->SetContactFilter(m_listeners.get());
+    m_world->SetContactListener(m_listeners.get());
+    m_world->SetDestructionListener(m_listeners.get());
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    m_ground = m_world->CreateBody(&def);
+    m_layerVersion = internal::Layers().version;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Objects that outlive their scene's world (moved to another scene) keep
+    // no pointer into the Box2D world that is about to go.
+    for (Rigidbody2D* b : m_bodies) {
+        b->m_body = nullptr;
+        b->m_constraintJoint = nullptr;
+        b->m_colliders.clear();
+        b->m_world = nullptr;
+    }
+    for (Collider2D* c : m_colliders) {
+        c->m_fixtures.clear();
+        c->m_staticBody = nullptr;
+        c->m_rigidbody = nullptr;
+        c->m_attached = false;
+        c->m_world = nullptr;
+    }
+    for (Joint2D* j : m_joints) {
+        j->m_joint = nullptr;
+        j->m_world = nullptr;
+    }
+    m_world->SetContactFilter(nullptr);
+    m_world->SetContactListener(nullptr);
+    m_world->SetDestructionListener(nullptr);
+    m_world.reset();
+}
+
+PhysicsWorld& PhysicsWorld::Of(const GameObject& object) { return object.scene()->GetSystem<PhysicsWorld>(); }
+
+Vec2 PhysicsWorld::gravity() const { return FromB2(m_world->GetGravity()); }
+
+void PhysicsWorld::SetGravity(Vec2 gravity) {
+    if (!IsFinite(gravity)) {
+        ENG_ASSERT(false, "PhysicsWorld::SetGravity got a NaN or infinite value; it is ignored");
+        return;
+    }
+    m_world->SetGravity(ToB2(gravity));
+    for (b2Body* b = m_world->GetBodyList(); b; b = b->GetNext()) b->SetAwake(true);
+}
+
+bool PhysicsWorld::RefuseIfLocked(const char* what) const {
+    if (!m_world->IsLocked()) return false;
+    LogError(Str(what,
+                 " was refused: Box2D is inside its step and allows no world changes. Make the change from a "
+                 "trigger or contact handler or from FixedUpdate; those run outside the step."));
+    return true;
+}
+
+// ---------------------------------------------------------------- registry
+
+void PhysicsWorld::AddBody(Rigidbody2D* body) {
+    if (std::find(m_bodies.begin(), m_bodies.end(), body) != m_bodies.end()) return;
+    body->m_depth = body->HierarchyDepth();
+    m_bodies.push_back(body);
+    m_bodyOrderDirty = true;
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody2D* body) { std::erase(m_bodies, body); }
+
+void PhysicsWorld::AddCollider(Collider2D* collider) {
+    if (collider->m_id == 0) collider->m_id = m_nextColliderId++;
+    if (std::find(m_colliders.begin(), m_colliders.end(), collider) == m_colliders.end())
+        m_colliders.push_back(collider);
+}
+
+void PhysicsWorld::RemoveCollider(Collider2D* collider) {
+    // The collider's overlaps end now: take them out of the pair set, remove
+    // the fixtures, then tell both sides (the collider still exists here).
+    const uint32_t id = collider->m_id;
+    std::vector<Pair> ended;
+    std::erase_if(m_pairs, [&](const Pair& p) {
+        if (p.idA != id && p.idB != id) return false;
+        ended.push_back(p);
+        return true;
+    });
+    // Exits of this dispatch not delivered yet must not be lost, and a pair
+    // whose Enter was not delivered yet ends without a word.
+    for (Pair& p : m_pendingExits)
+        if (p.a && (p.idA == id || p.idB == id)) {
+            ended.push_back(p);
+            p.a = p.b = nullptr;
+        }
+    for (Pair& p : m_pendingEnters)
+        if (p.a && (p.idA == id || p.idB == id)) {
+            std::erase_if(ended, [&](const Pair& e) { return e.SameAs(p); });
+            p.a = p.b = nullptr;
+        }
+    Rigidbody2D* formerBody = collider->m_rigidbody;
+    collider->Detach();
+    std::erase(m_colliders, collider);
+    for (const Pair& p : ended) {
+        Side a{p.a, p.a == collider ? formerBody : p.a->attachedRigidbody()};
+        Side b{p.b, p.b == collider ? formerBody : p.b->attachedRigidbody()};
+        Deliver(Kind::Exit, p, a, b);
+    }
+}
+
+void PhysicsWorld::AddJoint(Joint2D* joint) {
+    if (std::find(m_joints.begin(), m_joints.end(), joint) == m_joints.end()) m_joints.push_back(joint);
+}
+
+void PhysicsWorld::RemoveJoint(Joint2D* joint) {
+    std::erase(m_joints, joint);
+    std::erase(m_pendingJoints, joint);
+    joint->m_pending = false;
+}
+
+void PhysicsWorld::MarkJointPending(Joint2D* joint) {
+    if (joint->m_pending) return;
+    joint->m_pending = true;
+    m_pendingJoints.push_back(joint);
+}
+
+// ---------------------------------------------------------------- stepping
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (!(dt > 0.f)) return;
+    m_lastDt = dt;
+    SyncBeforeStep(dt);
+    m_begins.clear();
+    m_world->Step(dt, velocityIterations, positionIterations);
+    ++m_stepCount;
+    WriteBackAfterStep();
+    DispatchCallbacks();
+}
+
+void PhysicsWorld::SyncBeforeStep(float dt) {
+    if (internal::Layers().version != m_layerVersion) {
+        m_layerVersion = internal::Layers().version;
+        for (Collider2D* c : m_colliders)
+            for (b2Fixture* f : c->m_fixtures) f->Refilter();
+    }
+    for (size_t i = 0; i < m_bodies.size(); ++i) m_bodies[i]->SyncFromTransform();
+    for (size_t i = 0; i < m_colliders.size(); ++i) m_colliders[i]->SyncBeforeStep();
+    for (Rigidbody2D* b : m_bodies) b->StartMoves(dt);
+
+    if (!m_pendingJoints.empty()) {
+        std::vector<Joint2D*> pending;
+        pending.swap(m_pendingJoints);
+        for (Joint2D* j : pending) {
+            j->m_pending = false;
+            if (!j->TryCreate()) MarkJointPending(j);
+        }
+    }
+    for (Joint2D* j : m_joints)
+        if (j->m_joint) {
+            j->m_lastDt = dt;
+            j->PreStep();
+        }
+}
+
+void PhysicsWorld::WriteBackAfterStep() {
+    for (Rigidbody2D* b : m_bodies) b->EndMoves();
+    if (m_bodyOrderDirty) {
+        std::stable_sort(m_bodies.begin(), m_bodies.end(),
+                         [](const Rigidbody2D* x, const Rigidbody2D* y) { return x->m_depth < y->m_depth; });
+        m_bodyOrderDirty = false;
+    }
+    for (Rigidbody2D* b : m_bodies) b->WriteToTransform();
+    // Everything physics reads from transforms is in sync now.
+    for (Rigidbody2D* b : m_bodies) b->transform()->hasChanged = false;
+    for (Collider2D* c : m_colliders) c->transform()->hasChanged = false;
+}
+
+// ---------------------------------------------------------------- callbacks
+
+void PhysicsWorld::CollectPairs(std::vector<Pair>& out) const {
+    out.clear();
+    for (b2Contact* contact = m_world->GetContactList(); contact; contact = contact->GetNext()) {
+        if (!contact->IsTouching()) continue;
+        Collider2D* a = ColliderOf(contact->GetFixtureA());
+        Collider2D* b = ColliderOf(contact->GetFixtureB());
+        if (!a || !b || a == b) continue;
+        if (b->m_id < a->m_id) std::swap(a, b);
+        Pair p;
+        p.idA = a->m_id;
+        p.idB = b->m_id;
+        p.a = a;
+        p.b = b;
+        p.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+        out.push_back(p);
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+              out.end());
+}
+
+bool PhysicsWorld::PairLive(const Pair& pair) const {
+    auto it = std::lower_bound(m_pairs.begin(), m_pairs.end(), pair);
+    return it != m_pairs.end() && it->SameAs(pair);
+}
+
+void PhysicsWorld::DispatchCallbacks() {
+    CollectPairs(m_scratchPairs);
+    m_pendingExits.clear();
+    m_pendingEnters.clear();
+    std::vector<Pair> stays;
+    size_t i = 0, j = 0;
+    const std::vector<Pair>& before = m_pairs;
+    const std::vector<Pair>& after = m_scratchPairs;
+    while (i < before.size() || j < after.size()) {
+        if (j == after.size() || (i < before.size() && before[i] < after[j])) {
+            m_pendingExits.push_back(before[i++]);
+        } else if (i == before.size() || after[j] < before[i]) {
+            m_pendingEnters.push_back(after[j++]);
+        } else {
+            if (after[j].trigger) stays.push_back(after[j]);
+            ++i;
+            ++j;
+        }
+    }
+    m_pairs.swap(m_scratchPairs);
+    if (m_pendingExits.empty() && m_pendingEnters.empty() && stays.empty()) return;
+
+    // Handlers may enable, disable, create or destroy anything: each delivery
+    // re-checks that its pair still overlaps (or, for exits, still exists).
+    m_dispatching = true;
+    for (size_t k = 0; k < m_pendingExits.size(); ++k) {
+        const Pair p = m_pendingExits[k];
+        if (!p.a) continue;
+        m_pendingExits[k].a = m_pendingExits[k].b = nullptr;
+        Deliver(Kind::Exit, p, {p.a, p.a->attachedRigidbody()}, {p.b, p.b->attachedRigidbody()});
+    }
+    for (size_t k = 0; k < m_pendingEnters.size(); ++k) {
+        const Pair p = m_pendingEnters[k];
+        if (!p.a || !PairLive(p)) continue;
+        m_pendingEnters[k].a = m_pendingEnters[k].b = nullptr;
+        Deliver(Kind::Enter, p, {p.a, p.a->attachedRigidbody()}, {p.b, p.b->attachedRigidbody()});
+    }
+    for (const Pair& p : stays) {
+        if (!PairLive(p)) continue;
+        Deliver(Kind::Stay, p, {p.a, p.a->attachedRigidbody()}, {p.b, p.b->attachedRigidbody()});
+    }
+    m_pendingExits.clear();
+    m_pendingEnters.clear();
+    m_begins.clear();
+    m_dispatching = false;
+}
+
+void PhysicsWorld::Deliver(Kind kind, const Pair& pair, Side a, Side b) {
+    Handle<Collider2D> ha(a.collider), hb(b.collider);
+    DeliverSide(kind, pair.trigger, a, b);
+    // The first side's handlers may have destroyed either collider.
+    if (!ha || !hb) return;
+    if (kind != Kind::Exit && !PairLive(pair)) return;
+    DeliverSide(kind, pair.trigger, b, a);
+}
+
+void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {
+    if (kind == Kind::Stay && !trigger) return;  // no collision-stay hook
+    GameObject* objects[2] = {own.collider->gameObject(), own.body ? own.body->gameObject() : nullptr};
+    if (objects[1] == objects[0]) objects[1] = nullptr;
+    std::vector<Handle<Component>> targets;
+    for (GameObject* go : objects) {
+        if (!go) continue;
+        for (const auto& c : go->components())
+            if (c->isActiveAndEnabled()) targets.emplace_back(c.get());
+    }
+    if (targets.empty()) return;
+    Handle<Collider2D> otherHandle(other.collider);
+    Collision2D collision;
+    if (!trigger) collision = MakeCollision(own, other, kind == Kind::Enter);
+    for (const Handle<Component>& h : targets) {
+        Component* c = h.get();
+        if (!c || !c->isActiveAndEnabled() || !otherHandle) continue;
+        if (trigger) {
+            switch (kind) {
+                case Kind::Enter: c->OnTriggerEnter2D(*other.collider); break;
+                case Kind::Stay: c->OnTriggerStay2D(*other.collider); break;
+                case Kind::Exit: c->OnTriggerExit2D(*other.collider); break;
+            }
+        } else if (kind == Kind::Enter) {
+            c->OnCollisionEnter2D(collision);
+        } else {
+            c->OnCollisionExit2D(collision);
+        }
+    }
+}
+
+Vec2 PhysicsWorld::RecordedImpact(uint32_t ownId, uint32_t otherId, bool& found) const {
+    const uint32_t lo = std::min(ownId, otherId), hi = std::max(ownId, otherId);
+    for (const BeginRecord& r : m_begins)
+        if (r.idA == lo && r.idB == hi) {
+            found = true;
+            // Recorded as hi minus lo; the receiver wants other minus own.
+            return ownId == lo ? r.relativeVelocity : -r.relativeVelocity;
+        }
+    found = false;
+    return Vec2(0.f);
+}
+
+Collision2D PhysicsWorld::MakeCollision(Side own, Side other, bool withContacts) const {
+    Collision2D c;
+    c.collider = other.collider;
+    c.otherCollider = own.collider;
+    c.rigidbody = other.body;
+    c.otherRigidbody = own.body;
+    c.gameObject = other.collider->gameObject();
+
+    b2Body* ownHost = own.collider->m_fixtures.empty() ? nullptr : own.collider->m_fixtures.front()->GetBody();
+    b2Vec2 at = ownHost ? ownHost->GetWorldCenter() : b2Vec2(0.f, 0.f);
+    if (withContacts && ownHost) {
+        for (b2ContactEdge* e = ownHost->GetContactList(); e; e = e->next) {
+            b2Contact* contact = e->contact;
+            if (!contact->IsTouching()) continue;
+            const Collider2D* ca = ColliderOf(contact->GetFixtureA());
+            const Collider2D* cb = ColliderOf(contact->GetFixtureB());
+            const bool ownIsA = ca == own.collider && cb == other.collider;
+            const bool ownIsB = cb == own.collider && ca == other.collider;
+            if (!ownIsA && !ownIsB) continue;
+            b2WorldManifold wm;
+            contact->GetWorldManifold(&wm);
+            const b2Manifold* m = contact->GetManifold();
+            // Box2D's normal points from A to B; ours points at the receiver.
+            const b2Vec2 n = ownIsA ? -wm.normal : wm.normal;
+            for (int32 k = 0; k < m->pointCount; ++k) {
+                ContactPoint2D p;
+                p.point = FromB2(wm.points[k]);
+                p.normal = FromB2(n);
+                p.separation = wm.separations[k];
+                p.normalImpulse = m->points[k].normalImpulse;
+                p.tangentImpulse = m->points[k].tangentImpulse;
+                c.contacts.push_back(p);
+            }
+        }
+        if (!c.contacts.empty()) at = ToB2(c.contacts.front().point);
+    }
+    bool found = false;
+    const Vec2 recorded = RecordedImpact(own.collider->m_id, other.collider->m_id, found);
+    if (withContacts && found) {
+        c.relativeVelocity = recorded;
+    } else {
+        auto velocityAt = [&](const Side& s) {
+            if (s.body && s.body->body()) return FromB2(s.body->body()->GetLinearVelocityFromWorldPoint(at));
+            return Vec2(0.f);
+        };
+        c.relativeVelocity = velocityAt(other) - velocityAt(own);
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------- queries
+
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) const {
+    RaycastHit2D out;
+    if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance)) {
+        LogOnce(LogLevel::Error, "Physics2D::Raycast got a NaN or infinite origin or direction; it reports a miss");
+        return out;
+    }
+    const float len = glm::length(direction);
+    if (!(len > 1e-12f) || !(distance >= 0.f)) return out;
+    const Vec2 dir = direction / len;
+    const float castLength = std::min(distance, kMaxRayLength);
+
+    if (queriesStartInColliders) {
+        PointQuery inside(ToB2(origin), layerMask, queriesHitTriggers);
+        b2AABB box;
+        box.lowerBound = ToB2(origin - Vec2(1e-4f));
+        box.upperBound = ToB2(origin + Vec2(1e-4f));
+        m_world->QueryAABB(&inside, box);
+        if (inside.found) {
+            out.collider = inside.found;
+            out.point = origin;
+            out.normal = -dir;
+            out.distance = 0.f;
+            out.fraction = 0.f;
+            return out;
+        }
+    }
+    if (castLength <= 0.f) return out;
+    ClosestRay ray(layerMask, queriesHitTriggers);
+    m_world->RayCast(&ray, ToB2(origin), ToB2(origin + dir * castLength));
+    if (!ray.hit) return out;
+    out.collider = ray.collider;
+    out.fraction = ray.fraction;
+    out.distance = ray.fraction * castLength;
+    out.point = origin + dir * out.distance;
+    out.normal = FromB2(ray.normal);
+    if (distance > castLength && std::isfinite(distance)) out.fraction = out.distance / distance;
+    return out;
+}
+
+Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask) const {
+    if (!IsFinite(point)) return nullptr;
+    PointQuery query(ToB2(point), layerMask, queriesHitTriggers);
+    b2AABB box;
+    box.lowerBound = ToB2(point - Vec2(1e-4f));
+    box.upperBound = ToB2(point + Vec2(1e-4f));
+    m_world->QueryAABB(&query, box);
+    return query.found;
+}
+
+}  // namespace eng

@@ -1,0 +1,156 @@
+#pragma once
+// One Box2D world per scene (scene.GetSystem<PhysicsWorld>()). Each fixed
+// step the engine calls FixedStep right after the FixedUpdate handlers:
+//   1. transforms moved by code teleport their bodies; layer, material and
+//      geometry changes reach the fixtures; pending joints are created;
+//   2. b2World::Step;
+//   3. body poses are written back into the transforms (parents first) and
+//      every `Transform::hasChanged` of a body or collider is cleared;
+//   4. trigger and contact callbacks: Exit, then Enter, then Stay (triggers).
+// Box2D callbacks only record data; no game code ever runs inside Box2D.
+// Owns no game rules; knows nothing of cars or levels.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/raycast_hit2d.h"
+
+class b2World;
+class b2Body;
+class b2Joint;
+class b2Fixture;
+
+namespace eng {
+
+class Collider2D;
+class Rigidbody2D;
+class Joint2D;
+struct Collision2D;
+
+namespace internal {
+class WorldListeners;
+}
+
+class PhysicsWorld final : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The world of the scene that `object` lives in (created on first use).
+    static PhysicsWorld& Of(const GameObject& object);
+
+    Vec2 gravity() const;
+    void SetGravity(Vec2 gravity);  ///< m/s²; default (0, −9.81)
+
+    /// Decision: ray casts and point queries DO report trigger colliders by
+    /// default, as the common engine does, so behaviour ported from it keeps
+    /// its meaning. Keep triggers on layers of their own so ground rays
+    /// (which pass a ground layer mask) never meet them.
+    bool queriesHitTriggers = true;
+    /// A ray that starts inside a (non-chain) collider reports it at fraction 0.
+    bool queriesStartInColliders = true;
+    int velocityIterations = 8;  ///< Box2D solver iterations per step
+    int positionIterations = 3;
+
+    void FixedStep(float dt) override;
+
+    /// The closest collider on the segment origin → origin + direction·distance
+    /// whose layer is in `layerMask`; a miss tests false. `direction` need not
+    /// be unit length; a zero direction or a NaN input is a miss.
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity, int layerMask = LayerMask::kDefaultRaycastLayers) const;
+    /// A collider (of a layer in `layerMask`) that contains `point`, or nullptr.
+    Collider2D* OverlapPoint(Vec2 point, int layerMask = LayerMask::kDefaultRaycastLayers) const;
+
+    Scene& scene() const { return *m_scene; }
+    /// Fixed steps taken so far.
+    int64_t stepCount() const { return m_stepCount; }
+    int bodyCount() const { return static_cast<int>(m_bodies.size()); }
+    int colliderCount() const { return static_cast<int>(m_colliders.size()); }
+    /// Number of trigger or contact pairs overlapping after the last step.
+    int pairCount() const { return static_cast<int>(m_pairs.size()); }
+
+    /// The Box2D world, for engine code that builds on it (tests, benchmarks).
+    b2World* b2world() const { return m_world.get(); }
+    /// A static body at the origin with no fixtures: anchor of world-attached joints.
+    b2Body* groundBody() const { return m_ground; }
+
+private:
+    friend class Rigidbody2D;
+    friend class Collider2D;
+    friend class Joint2D;
+    friend class internal::WorldListeners;
+
+    // One overlapping collider pair (a has the lower id).
+    struct Pair {
+        uint32_t idA = 0, idB = 0;
+        bool trigger = false;
+        Collider2D* a = nullptr;
+        Collider2D* b = nullptr;
+        bool operator<(const Pair& o) const {
+            if (idA != o.idA) return idA < o.idA;
+            if (idB != o.idB) return idB < o.idB;
+            return trigger < o.trigger;
+        }
+        bool SameAs(const Pair& o) const { return idA == o.idA && idB == o.idB && trigger == o.trigger; }
+    };
+    // Impact velocity recorded when Box2D begins a contact (before the solver).
+    struct BeginRecord {
+        uint32_t idA, idB;
+        Vec2 relativeVelocity;  // of B minus A at the first manifold point
+    };
+    enum class Kind { Enter, Stay, Exit };
+    // One side of a pair: the collider and the body it is (or was) on.
+    struct Side {
+        Collider2D* collider;
+        Rigidbody2D* body;
+    };
+
+    // Registration (components call these from their lifecycle moments).
+    void AddBody(Rigidbody2D* body);
+    void RemoveBody(Rigidbody2D* body);
+    void AddCollider(Collider2D* collider);
+    void RemoveCollider(Collider2D* collider);
+    void AddJoint(Joint2D* joint);
+    void RemoveJoint(Joint2D* joint);
+    void MarkJointPending(Joint2D* joint);
+    /// Box2D refuses world changes while it steps; this logs what to do instead.
+    bool RefuseIfLocked(const char* what) const;
+
+    void SyncBeforeStep(float dt);
+    void WriteBackAfterStep();
+    void CollectPairs(std::vector<Pair>& out) const;
+    void DispatchCallbacks();
+    void Deliver(Kind kind, const Pair& pair, Side a, Side b);
+    void DeliverSide(Kind kind, bool trigger, Side own, Side other);
+    Collision2D MakeCollision(Side own, Side other, bool withContacts) const;
+    bool PairLive(const Pair& pair) const;
+    Vec2 RecordedImpact(uint32_t ownId, uint32_t otherId, bool& found) const;
+
+    Scene* m_scene;
+    std::unique_ptr<b2World> m_world;
+    std::unique_ptr<internal::WorldListeners> m_listeners;
+    b2Body* m_ground = nullptr;
+    std::vector<Rigidbody2D*> m_bodies;  // write-back order: parents first
+    bool m_bodyOrderDirty = false;
+    std::vector<Collider2D*> m_colliders;
+    std::vector<Joint2D*> m_joints;
+    std::vector<Joint2D*> m_pendingJoints;
+    std::vector<Pair> m_pairs;         // sorted; overlapping after the last step
+    std::vector<Pair> m_scratchPairs;  // reused each step
+    std::vector<Pair> m_pendingExits;   // exits of this dispatch not delivered yet
+    std::vector<Pair> m_pendingEnters;  // enters of this dispatch not delivered yet
+    std::vector<BeginRecord> m_begins;
+    uint32_t m_nextColliderId = 1;
+    uint32_t m_layerVersion = 0;
+    int64_t m_stepCount = 0;
+    float m_lastDt = 1.f / 90.f;
+    bool m_dispatching = false;
+};
+
+}  // namespace eng
