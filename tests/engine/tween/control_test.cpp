@@ -98,11 +98,14 @@ TEST_F(TweenTest, KeptTweenCanBeRestarted) {
     engine.RunFrames(1, kDt);
     EXPECT_EQ(rec.calls, (Calls{"start", "update"}));
     EXPECT_FLOAT_EQ(box.value, 0.5f);
-    t.Restart();  // with the delay again
-    engine.RunFrames(2, kDt);
+    rec.calls.clear();
+    t.Restart();  // with the delay again: nothing starts before it has passed
+    engine.RunFrames(1, kDt);
     EXPECT_EQ(box.value, 0.f);
-    engine.RunFrames(2, kDt);
+    EXPECT_TRUE(rec.calls.empty());
+    engine.RunFrames(3, kDt);  // starts as the delay ends (at 0.25 s), ends at 0.5 s
     EXPECT_EQ(box.value, 1.f);
+    EXPECT_EQ(rec.calls, (Calls{"start", "update", "update", "update", "step", "complete"}));
     t.Kill();
     EXPECT_FALSE(t.IsActive());
 }

@@ -227,8 +227,19 @@ bool Advance(TweenCore& c, double target, bool fire) {
     const double old = c.elapsed;
     target = std::clamp(target, 0.0, c.FullDuration());
     const bool forward = target >= old;
+    if (target < c.LeadIn()) {
+        // Inside the delay: nothing plays. Moving back into it (a sequence
+        // rewinding a child) shows the start value again.
+        c.elapsed = target;
+        if (c.started && old >= c.LeadIn()) {
+            ApplyTween(c, 0, 0.0);
+            c.completedLoops = 0;
+            c.complete = false;
+        }
+        return true;
+    }
     if (!c.started) {
-        if (!forward || target < c.LeadIn()) {
+        if (!forward) {
             c.elapsed = target;
             return true;
         }
