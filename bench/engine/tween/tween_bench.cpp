@@ -40,13 +40,15 @@ std::vector<eng::Transform*> MakeObjects() {
 
 void StartTweens(const std::vector<eng::Transform*>& objects) {
     for (eng::Transform* t : objects)
-        eng::Tween::LocalMove(t, eng::Vec3(1.f, 2.f, 0.f), kDuration).SetLoops(-1, eng::LoopType::Yoyo);
+        eng::Tween::LocalMove(t, eng::Vec3(1.f, 2.f, 0.f), kDuration)
+            .SetLoops(-1, eng::LoopType::Yoyo);
 }
 
 void BM_HandWrittenMoves(benchmark::State& state) {
     eng::Engine engine;
     std::vector<HandMover> movers;
-    for (eng::Transform* t : MakeObjects()) movers.push_back({t, eng::Vec3(0.f), eng::Vec3(1.f, 2.f, 0.f)});
+    for (eng::Transform* t : MakeObjects())
+        movers.push_back({t, eng::Vec3(0.f), eng::Vec3(1.f, 2.f, 0.f)});
     for (auto _ : state) {
         for (HandMover& m : movers) m.Update(kDt);
         benchmark::ClobberMemory();
@@ -72,7 +74,8 @@ void BM_TweensVersusHandWritten(benchmark::State& state) {
     eng::TweenModule tweens;
     StartTweens(MakeObjects());
     std::vector<HandMover> movers;
-    for (eng::Transform* t : MakeObjects()) movers.push_back({t, eng::Vec3(0.f), eng::Vec3(1.f, 2.f, 0.f)});
+    for (eng::Transform* t : MakeObjects())
+        movers.push_back({t, eng::Vec3(0.f), eng::Vec3(1.f, 2.f, 0.f)});
     engine.Tick(kDt);
     constexpr int kUpdates = 2000;
     double tweenSeconds = 0, handSeconds = 0;

@@ -26,7 +26,9 @@ float OutBounce(float x) {
     return 7.5625f * x * x + 0.984375f;
 }
 
-float InBounce(float x) { return 1.f - OutBounce(1.f - x); }
+float InBounce(float x) {
+    return 1.f - OutBounce(1.f - x);
+}
 
 // Phase shift of the elastic eases; amplitudes below 1 become 1.
 float ElasticShift(float& amplitude, float period) {
@@ -38,9 +40,9 @@ float ElasticShift(float& amplitude, float period) {
 }
 
 constexpr std::array<std::string_view, 19> kNames = {
-    "Linear",    "InSine",    "OutSine",    "InOutSine",  "InQuad",      "OutQuad",    "InOutQuad",
-    "InCubic",   "OutCubic",  "InOutCubic", "InBack",     "OutBack",     "InOutBack",  "InBounce",
-    "OutBounce", "InOutBounce", "InElastic", "OutElastic", "InOutElastic"};
+    "Linear",    "InSine",      "OutSine",    "InOutSine",  "InQuad",      "OutQuad",   "InOutQuad",
+    "InCubic",   "OutCubic",    "InOutCubic", "InBack",     "OutBack",     "InOutBack", "InBounce",
+    "OutBounce", "InOutBounce", "InElastic",  "OutElastic", "InOutElastic"};
 
 }  // namespace
 
@@ -51,19 +53,26 @@ float EaseFunction(Ease ease, float x, float overshootOrAmplitude, float period,
     const float s = overshootOrAmplitude;
     if (!(duration > 0.f)) duration = 1.f;
     switch (ease) {
-        case Ease::Linear: return x;
-        case Ease::InSine: return 1.f - std::cos(x * kHalfPi);
-        case Ease::OutSine: return std::sin(x * kHalfPi);
-        case Ease::InOutSine: return -0.5f * (std::cos(kPi * x) - 1.f);
-        case Ease::InQuad: return x * x;
-        case Ease::OutQuad: return -x * (x - 2.f);
+        case Ease::Linear:
+            return x;
+        case Ease::InSine:
+            return 1.f - std::cos(x * kHalfPi);
+        case Ease::OutSine:
+            return std::sin(x * kHalfPi);
+        case Ease::InOutSine:
+            return -0.5f * (std::cos(kPi * x) - 1.f);
+        case Ease::InQuad:
+            return x * x;
+        case Ease::OutQuad:
+            return -x * (x - 2.f);
         case Ease::InOutQuad: {
             float u = 2.f * x;
             if (u < 1.f) return 0.5f * u * u;
             u -= 1.f;
             return -0.5f * (u * (u - 2.f) - 1.f);
         }
-        case Ease::InCubic: return x * x * x;
+        case Ease::InCubic:
+            return x * x * x;
         case Ease::OutCubic: {
             const float y = x - 1.f;
             return y * y * y + 1.f;
@@ -74,7 +83,8 @@ float EaseFunction(Ease ease, float x, float overshootOrAmplitude, float period,
             u -= 2.f;
             return 0.5f * (u * u * u + 2.f);
         }
-        case Ease::InBack: return x * x * ((s + 1.f) * x - s);
+        case Ease::InBack:
+            return x * x * ((s + 1.f) * x - s);
         case Ease::OutBack: {
             const float y = x - 1.f;
             return y * y * ((s + 1.f) * y + s) + 1.f;
@@ -86,8 +96,10 @@ float EaseFunction(Ease ease, float x, float overshootOrAmplitude, float period,
             u -= 2.f;
             return 0.5f * (u * u * ((s2 + 1.f) * u + s2) + 2.f);
         }
-        case Ease::InBounce: return InBounce(x);
-        case Ease::OutBounce: return OutBounce(x);
+        case Ease::InBounce:
+            return InBounce(x);
+        case Ease::OutBounce:
+            return OutBounce(x);
         case Ease::InOutBounce:
             if (x < 0.5f) return InBounce(2.f * x) * 0.5f;
             return OutBounce(2.f * x - 1.f) * 0.5f + 0.5f;
@@ -102,7 +114,8 @@ float EaseFunction(Ease ease, float x, float overshootOrAmplitude, float period,
             float a = s;
             const float p = period > 0.f ? period : 0.3f * duration;
             const float shift = ElasticShift(a, p);
-            return a * std::pow(2.f, -10.f * x) * std::sin((x * duration - shift) * kTwoPi / p) + 1.f;
+            return a * std::pow(2.f, -10.f * x) * std::sin((x * duration - shift) * kTwoPi / p) +
+                   1.f;
         }
         case Ease::InOutElastic: {
             // Penner's form: u runs over [0, 2] in half durations.
@@ -110,8 +123,12 @@ float EaseFunction(Ease ease, float x, float overshootOrAmplitude, float period,
             const float p = period > 0.f ? period : 0.45f * duration;
             const float shift = ElasticShift(a, p);
             const float u = 2.f * x - 1.f;
-            if (u < 0.f) return -0.5f * (a * std::pow(2.f, 10.f * u) * std::sin((u * duration - shift) * kTwoPi / p));
-            return a * std::pow(2.f, -10.f * u) * std::sin((u * duration - shift) * kTwoPi / p) * 0.5f + 1.f;
+            if (u < 0.f)
+                return -0.5f * (a * std::pow(2.f, 10.f * u) *
+                                std::sin((u * duration - shift) * kTwoPi / p));
+            return a * std::pow(2.f, -10.f * u) * std::sin((u * duration - shift) * kTwoPi / p) *
+                       0.5f +
+                   1.f;
         }
     }
     return x;

@@ -41,8 +41,8 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 /// back overshoot or the elastic amplitude; `period` (s) is the elastic period,
 /// 0 = the default 0.3·duration (0.45·duration for InOutElastic); `duration`
 /// (s) is the tween's duration, used by the elastic eases only.
-float EaseFunction(Ease ease, float x, float overshootOrAmplitude = kDefaultOvershoot, float period = 0.f,
-                   float duration = 1.f);
+float EaseFunction(Ease ease, float x, float overshootOrAmplitude = kDefaultOvershoot,
+                   float period = 0.f, float duration = 1.f);
 
 /// The curve ease: the curve read at x scaled onto its time range, i.e. at
 /// x · (time of the last key); a curve whose last key is at time 0 or less is

@@ -17,9 +17,10 @@ float ToSeconds(double s) {
 // Delay and loops shape the timeline: fixed once a tween started or joined a sequence.
 bool TimingLocked(const detail::TweenCore& c, const char* option) {
     if (!c.parent && !c.started && c.elapsed == 0.0) return false;
-    LogOnce(LogLevel::Warning, Str("Tween: ", option,
-                                   " ignored on a tween that already started or is in a sequence; set it right "
-                                   "after creating the tween"));
+    LogOnce(LogLevel::Warning,
+            Str("Tween: ", option,
+                " ignored on a tween that already started or is in a sequence; set it right "
+                "after creating the tween"));
     return true;
 }
 
@@ -38,7 +39,9 @@ detail::TweenCore* Tween::Core() const {
 
 // ---- Queries ---------------------------------------------------------------
 
-bool Tween::IsActive() const { return Core() != nullptr; }
+bool Tween::IsActive() const {
+    return Core() != nullptr;
+}
 
 bool Tween::IsPlaying() const {
     const detail::TweenCore* c = Core();
@@ -74,7 +77,9 @@ float Tween::Elapsed(bool includeLoops) const {
 
 int Tween::CompletedLoops() const {
     const detail::TweenCore* c = Core();
-    return c ? static_cast<int>(std::min<int64_t>(c->completedLoops, std::numeric_limits<int>::max())) : 0;
+    return c ? static_cast<int>(
+                   std::min<int64_t>(c->completedLoops, std::numeric_limits<int>::max()))
+             : 0;
 }
 
 float Tween::Delay() const {
@@ -108,7 +113,9 @@ Tween& Tween::SetLoops(int loops, LoopType type) {
     return *this;
 }
 
-Tween& Tween::SetEase(Ease ease) { return SetEase(ease, kDefaultOvershoot, 0.f); }
+Tween& Tween::SetEase(Ease ease) {
+    return SetEase(ease, kDefaultOvershoot, 0.f);
+}
 
 Tween& Tween::SetEase(Ease ease, float overshootOrAmplitude, float period) {
     if (detail::TweenCore* c = Core()) {
@@ -131,7 +138,8 @@ Tween& Tween::SetEase(const Curve& curve) {
 Tween& Tween::SetRelative(bool relative) {
     if (detail::TweenCore* c = Core()) {
         if (c->started) {
-            LogOnce(LogLevel::Warning, "Tween: SetRelative ignored on a tween that already started");
+            LogOnce(LogLevel::Warning,
+                    "Tween: SetRelative ignored on a tween that already started");
         } else {
             c->relative = relative;
         }
@@ -289,8 +297,9 @@ int Tween::KillByTarget(const void* target, bool complete) {
 int Tween::CompleteById(std::string_view id) {
     TweenModule* m = TweenModule::Current();
     if (!m) return 0;
-    return m->ForEachTopLevel([id](const detail::TweenCore& c) { return c.id == id && !c.infinite(); },
-                              [m](detail::TweenCore& c) { m->CompleteCore(c); });
+    return m->ForEachTopLevel(
+        [id](const detail::TweenCore& c) { return c.id == id && !c.infinite(); },
+        [m](detail::TweenCore& c) { m->CompleteCore(c); });
 }
 
 int Tween::CompleteByTarget(const void* target) {
@@ -318,8 +327,9 @@ int Tween::PauseByTarget(const void* target) {
 int Tween::PlayById(std::string_view id) {
     TweenModule* m = TweenModule::Current();
     if (!m) return 0;
-    return m->ForEachTopLevel([id](const detail::TweenCore& c) { return c.id == id && !c.complete; },
-                              [](detail::TweenCore& c) { c.playing = true; });
+    return m->ForEachTopLevel(
+        [id](const detail::TweenCore& c) { return c.id == id && !c.complete; },
+        [](detail::TweenCore& c) { c.playing = true; });
 }
 
 int Tween::PlayByTarget(const void* target) {
@@ -334,7 +344,9 @@ bool Tween::IsTweening(const void* target) {
     TweenModule* m = TweenModule::Current();
     if (!m || !target) return false;
     return m->ForEachTopLevel(
-               [target](const detail::TweenCore& c) { return c.target == target && c.playing && !c.complete; },
+               [target](const detail::TweenCore& c) {
+                   return c.target == target && c.playing && !c.complete;
+               },
                [](detail::TweenCore&) {}) > 0;
 }
 

@@ -36,7 +36,7 @@ struct TweenCore;
 }
 
 class Tween {
-public:
+  public:
     Tween() = default;  ///< a dead handle
 
     // ---- Queries ----------------------------------------------------------
@@ -66,7 +66,8 @@ public:
     /// sequence become 1.
     Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
     Tween& SetEase(Ease ease);
-    /// overshootOrAmplitude: back overshoot or elastic amplitude; period (s): elastic period, 0 = default.
+    /// overshootOrAmplitude: back overshoot or elastic amplitude; period (s): elastic period, 0 =
+    /// default.
     Tween& SetEase(Ease ease, float overshootOrAmplitude, float period = 0.f);
     /// The curve ease (see EaseFunction(const Curve&, float)). The curve is copied.
     Tween& SetEase(const Curve& curve);
@@ -103,7 +104,7 @@ public:
     Tween& OnKill(std::function<void()> callback);
 
     // ---- Control (no-ops on dead and on nested tweens) --------------------
-    void Play();   ///< resumes a paused tween (not a completed one: use Restart)
+    void Play();  ///< resumes a paused tween (not a completed one: use Restart)
     void Pause();
     void TogglePause();
     /// Back to the start value and plays again (OnStart fires again). Start
@@ -123,16 +124,20 @@ public:
     // ---- Creation ---------------------------------------------------------
     // Generic tweens through a getter/setter pair. Pass typed end values
     // (Vec3{...}, Color{...}): braces alone are ambiguous.
-    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration);
-    static Tween To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration);
-    static Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration);
-    static Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration);
+    static Tween To(std::function<float()> getter, std::function<void(float)> setter, float end,
+                    float duration);
+    static Tween To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end,
+                    float duration);
+    static Tween To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end,
+                    float duration);
+    static Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+                    float duration);
     /// Only the alpha of a colour; the other channels keep their current values.
-    static Tween ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha,
-                         float duration);
+    static Tween ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter,
+                         float endAlpha, float duration);
     /// Euler angles in degrees; see RotateMode (Fast takes the short way).
-    static Tween ToEuler(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endDegrees,
-                         float duration, RotateMode mode = RotateMode::Fast);
+    static Tween ToEuler(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
+                         Vec3 endDegrees, float duration, RotateMode mode = RotateMode::Fast);
     /// Shakes around the start value and returns exactly to it: vibrato =
     /// oscillations per second, elasticity in [0, 1] (how far it swings back
     /// past the start). Each segment uses the tween's ease (OutQuad).
@@ -156,11 +161,15 @@ public:
     /// Local scale.
     static Tween Scale(Transform* t, Vec3 end, float duration);
     static Tween Scale(Transform* t, float uniformEnd, float duration);
-    static Tween Rotate(Transform* t, Vec3 endDegrees, float duration, RotateMode mode = RotateMode::Fast);
-    static Tween LocalRotate(Transform* t, Vec3 endDegrees, float duration, RotateMode mode = RotateMode::Fast);
+    static Tween Rotate(Transform* t, Vec3 endDegrees, float duration,
+                        RotateMode mode = RotateMode::Fast);
+    static Tween LocalRotate(Transform* t, Vec3 endDegrees, float duration,
+                             RotateMode mode = RotateMode::Fast);
     /// Punches of local position, local scale and local Euler angles.
-    static Tween PunchPosition(Transform* t, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1.f);
-    static Tween PunchScale(Transform* t, Vec3 punch, float duration, int vibrato = 10, float elasticity = 1.f);
+    static Tween PunchPosition(Transform* t, Vec3 punch, float duration, int vibrato = 10,
+                               float elasticity = 1.f);
+    static Tween PunchScale(Transform* t, Vec3 punch, float duration, int vibrato = 10,
+                            float elasticity = 1.f);
     static Tween PunchRotation(Transform* t, Vec3 punchDegrees, float duration, int vibrato = 10,
                                float elasticity = 1.f);
 
@@ -179,7 +188,7 @@ public:
     /// A live top-level tween with this target is playing.
     static bool IsTweening(const void* target);
 
-protected:
+  protected:
     friend class TweenModule;
     friend class TweenSequence;
     Tween(uint32_t index, uint32_t serial) : m_index(index), m_serial(serial) {}

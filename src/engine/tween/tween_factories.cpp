@@ -54,7 +54,8 @@ Setter Wrap(std::function<void(Color)> s) {
 // a strength falling by |P|/N per segment; the last offset is 0.
 void BuildPunch(detail::TweenCore& c, Vec3 punch, int vibrato, float elasticity) {
     elasticity = Clamp01(elasticity);
-    const int n = std::max(2, static_cast<int>(static_cast<float>(vibrato) * static_cast<float>(c.duration)));
+    const int n =
+        std::max(2, static_cast<int>(static_cast<float>(vibrato) * static_cast<float>(c.duration)));
     float strength = glm::length(punch);
     const float decay = strength / static_cast<float>(n);
     c.punchOffsets.resize(static_cast<size_t>(n));
@@ -79,7 +80,8 @@ void BuildPunch(detail::TweenCore& c, Vec3 punch, int vibrato, float elasticity)
     }
 }
 
-detail::TweenCore* MakeValue(Getter getter, Setter setter, Vec4 end, float duration, uint8_t mask = 0xF) {
+detail::TweenCore* MakeValue(Getter getter, Setter setter, Vec4 end, float duration,
+                             uint8_t mask = 0xF) {
     detail::TweenCore* c = detail::CreateCore(detail::TweenKind::Value);
     if (!c) return nullptr;
     c->getter = std::move(getter);
@@ -90,8 +92,10 @@ detail::TweenCore* MakeValue(Getter getter, Setter setter, Vec4 end, float durat
     return c;
 }
 
-detail::TweenCore* MakeRotation(Getter getter, Setter setter, Vec3 end, float duration, RotateMode mode) {
-    detail::TweenCore* c = MakeValue(std::move(getter), std::move(setter), Vec4(end, 0.f), duration);
+detail::TweenCore* MakeRotation(Getter getter, Setter setter, Vec3 end, float duration,
+                                RotateMode mode) {
+    detail::TweenCore* c =
+        MakeValue(std::move(getter), std::move(setter), Vec4(end, 0.f), duration);
     if (c) {
         c->isRotation = true;
         c->rotateMode = mode;
@@ -111,12 +115,15 @@ detail::TweenCore* MakePunch(Getter getter, Setter setter, Vec3 punch, float dur
 }
 
 bool CheckTransform(const Transform* t) {
-    ENG_ASSERT(t != nullptr, "A Transform tween needs a transform; check the object still exists first");
+    ENG_ASSERT(t != nullptr,
+               "A Transform tween needs a transform; check the object still exists first");
     return t != nullptr;
 }
 
 // Shortcuts guard their transform: the tween dies silently with its object.
-Tween Guarded(Tween tween, Transform* t) { return tween.SetTarget(t); }
+Tween Guarded(Tween tween, Transform* t) {
+    return tween.SetTarget(t);
+}
 
 }  // namespace
 
@@ -126,42 +133,51 @@ Tween Tween::HandleOf(const detail::TweenCore* core) {
 
 // ---- Generic ---------------------------------------------------------------------
 
-Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration) {
-    return HandleOf(MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), Vec4(end, 0.f, 0.f, 0.f), duration));
+Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float end,
+                float duration) {
+    return HandleOf(MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)),
+                              Vec4(end, 0.f, 0.f, 0.f), duration));
 }
 
-Tween Tween::To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end, float duration) {
-    return HandleOf(MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), Vec4(end, 0.f, 0.f), duration));
-}
-
-Tween Tween::To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end, float duration) {
-    return HandleOf(MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), Vec4(end, 0.f), duration));
-}
-
-Tween Tween::To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration) {
-    return HandleOf(MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), end.ToVec4(), duration));
-}
-
-Tween Tween::ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter, float endAlpha,
-                     float duration) {
-    return HandleOf(MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), Vec4(0.f, 0.f, 0.f, endAlpha),
-                              duration, 0x8));
-}
-
-Tween Tween::ToEuler(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 endDegrees,
-                     float duration, RotateMode mode) {
-    return HandleOf(MakeRotation(Wrap(std::move(getter)), Wrap(std::move(setter)), endDegrees, duration, mode));
-}
-
-Tween Tween::Punch(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 punch, float duration,
-                   int vibrato, float elasticity) {
+Tween Tween::To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end,
+                float duration) {
     return HandleOf(
-        MakePunch(Wrap(std::move(getter)), Wrap(std::move(setter)), punch, duration, vibrato, elasticity));
+        MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), Vec4(end, 0.f, 0.f), duration));
+}
+
+Tween Tween::To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end,
+                float duration) {
+    return HandleOf(
+        MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), Vec4(end, 0.f), duration));
+}
+
+Tween Tween::To(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
+                float duration) {
+    return HandleOf(
+        MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), end.ToVec4(), duration));
+}
+
+Tween Tween::ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter,
+                     float endAlpha, float duration) {
+    return HandleOf(MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)),
+                              Vec4(0.f, 0.f, 0.f, endAlpha), duration, 0x8));
+}
+
+Tween Tween::ToEuler(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
+                     Vec3 endDegrees, float duration, RotateMode mode) {
+    return HandleOf(
+        MakeRotation(Wrap(std::move(getter)), Wrap(std::move(setter)), endDegrees, duration, mode));
+}
+
+Tween Tween::Punch(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 punch,
+                   float duration, int vibrato, float elasticity) {
+    return HandleOf(MakePunch(Wrap(std::move(getter)), Wrap(std::move(setter)), punch, duration,
+                              vibrato, elasticity));
 }
 
 Tween Tween::Value(float from, float to, float duration, std::function<void(float)> onValue) {
-    return HandleOf(MakeValue([from] { return Vec4(from, 0.f, 0.f, 0.f); }, Wrap(std::move(onValue)),
-                              Vec4(to, 0.f, 0.f, 0.f), duration));
+    return HandleOf(MakeValue([from] { return Vec4(from, 0.f, 0.f, 0.f); },
+                              Wrap(std::move(onValue)), Vec4(to, 0.f, 0.f, 0.f), duration));
 }
 
 TweenSequence Tween::DelayedCall(float delay, std::function<void()> callback) {
@@ -172,7 +188,8 @@ TweenSequence Tween::DelayedCall(float delay, std::function<void()> callback) {
 
 Tween Tween::Move(Transform* t, Vec3 end, float duration) {
     if (!CheckTransform(t)) return {};
-    return Guarded(To([t] { return t->position(); }, [t](Vec3 v) { t->SetPosition(v); }, end, duration), t);
+    return Guarded(
+        To([t] { return t->position(); }, [t](Vec3 v) { t->SetPosition(v); }, end, duration), t);
 }
 
 Tween Tween::MoveX(Transform* t, float end, float duration) {
@@ -213,8 +230,9 @@ Tween Tween::MoveZ(Transform* t, float end, float duration) {
 
 Tween Tween::LocalMove(Transform* t, Vec3 end, float duration) {
     if (!CheckTransform(t)) return {};
-    return Guarded(
-        To([t] { return t->localPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, end, duration), t);
+    return Guarded(To([t] { return t->localPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); },
+                      end, duration),
+                   t);
 }
 
 Tween Tween::LocalMoveX(Transform* t, float end, float duration) {
@@ -255,40 +273,47 @@ Tween Tween::LocalMoveZ(Transform* t, float end, float duration) {
 
 Tween Tween::Scale(Transform* t, Vec3 end, float duration) {
     if (!CheckTransform(t)) return {};
-    return Guarded(To([t] { return t->localScale(); }, [t](Vec3 v) { t->SetLocalScale(v); }, end, duration), t);
+    return Guarded(
+        To([t] { return t->localScale(); }, [t](Vec3 v) { t->SetLocalScale(v); }, end, duration),
+        t);
 }
 
-Tween Tween::Scale(Transform* t, float uniformEnd, float duration) { return Scale(t, Vec3(uniformEnd), duration); }
+Tween Tween::Scale(Transform* t, float uniformEnd, float duration) {
+    return Scale(t, Vec3(uniformEnd), duration);
+}
 
 Tween Tween::Rotate(Transform* t, Vec3 endDegrees, float duration, RotateMode mode) {
     if (!CheckTransform(t)) return {};
-    return Guarded(ToEuler([t] { return t->eulerAngles(); }, [t](Vec3 v) { t->SetEulerAngles(v); }, endDegrees,
-                           duration, mode),
+    return Guarded(ToEuler([t] { return t->eulerAngles(); }, [t](Vec3 v) { t->SetEulerAngles(v); },
+                           endDegrees, duration, mode),
                    t);
 }
 
 Tween Tween::LocalRotate(Transform* t, Vec3 endDegrees, float duration, RotateMode mode) {
     if (!CheckTransform(t)) return {};
-    return Guarded(ToEuler([t] { return t->localEulerAngles(); }, [t](Vec3 v) { t->SetLocalEulerAngles(v); },
-                           endDegrees, duration, mode),
+    return Guarded(ToEuler([t] { return t->localEulerAngles(); },
+                           [t](Vec3 v) { t->SetLocalEulerAngles(v); }, endDegrees, duration, mode),
                    t);
 }
 
-Tween Tween::PunchPosition(Transform* t, Vec3 punch, float duration, int vibrato, float elasticity) {
+Tween Tween::PunchPosition(Transform* t, Vec3 punch, float duration, int vibrato,
+                           float elasticity) {
     if (!CheckTransform(t)) return {};
-    return Guarded(Punch([t] { return t->localPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, punch,
-                         duration, vibrato, elasticity),
-                   t);
+    return Guarded(
+        Punch([t] { return t->localPosition(); }, [t](Vec3 v) { t->SetLocalPosition(v); }, punch,
+              duration, vibrato, elasticity),
+        t);
 }
 
 Tween Tween::PunchScale(Transform* t, Vec3 punch, float duration, int vibrato, float elasticity) {
     if (!CheckTransform(t)) return {};
-    return Guarded(Punch([t] { return t->localScale(); }, [t](Vec3 v) { t->SetLocalScale(v); }, punch, duration,
-                         vibrato, elasticity),
+    return Guarded(Punch([t] { return t->localScale(); }, [t](Vec3 v) { t->SetLocalScale(v); },
+                         punch, duration, vibrato, elasticity),
                    t);
 }
 
-Tween Tween::PunchRotation(Transform* t, Vec3 punchDegrees, float duration, int vibrato, float elasticity) {
+Tween Tween::PunchRotation(Transform* t, Vec3 punchDegrees, float duration, int vibrato,
+                           float elasticity) {
     if (!CheckTransform(t)) return {};
     // Euler angles read back from a quaternion do not rebuild it bit for bit:
     // keep the start rotation and restore it exactly when the punch lands on

@@ -22,13 +22,15 @@ uint32_t NextSerial() {
 namespace detail {
 TweenCore* CreateCore(TweenKind kind) {
     TweenModule* m = g_current;
-    ENG_ASSERT(m != nullptr, "No TweenModule exists; create one and add it to the engine before making tweens");
+    ENG_ASSERT(m != nullptr,
+               "No TweenModule exists; create one and add it to the engine before making tweens");
     return m ? &m->Create(kind) : nullptr;
 }
 }  // namespace detail
 
 TweenModule::TweenModule() {
-    ENG_ASSERT(g_current == nullptr, "Only one TweenModule may exist at a time; destroy the old one first");
+    ENG_ASSERT(g_current == nullptr,
+               "Only one TweenModule may exist at a time; destroy the old one first");
     g_current = this;
 }
 
@@ -39,7 +41,9 @@ TweenModule::~TweenModule() {
     if (g_current == this) g_current = nullptr;
 }
 
-TweenModule* TweenModule::Current() { return g_current; }
+TweenModule* TweenModule::Current() {
+    return g_current;
+}
 
 int TweenModule::activeCount() const {
     return static_cast<int>(std::count_if(m_active.begin(), m_active.end(),

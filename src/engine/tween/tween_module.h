@@ -22,7 +22,7 @@ TweenCore* CreateCore(TweenKind kind);
 }  // namespace detail
 
 class TweenModule final : public EngineModule {
-public:
+  public:
     TweenModule();
     /// Kills every tween silently and leaves the engine's module list.
     ~TweenModule() override;
@@ -43,7 +43,7 @@ public:
     /// Allocates tween objects up front.
     void Reserve(int count);
 
-private:
+  private:
     friend class Tween;
     friend class TweenSequence;
     friend detail::TweenCore* detail::CreateCore(detail::TweenKind kind);

@@ -12,7 +12,8 @@ namespace {
 
 double CheckedTime(float seconds, const char* operation) {
     if (seconds >= 0.f && std::isfinite(seconds)) return seconds;
-    LogOnce(LogLevel::Warning, Str("TweenSequence: ", operation, " with a negative, infinite or NaN time uses 0"));
+    LogOnce(LogLevel::Warning,
+            Str("TweenSequence: ", operation, " with a negative, infinite or NaN time uses 0"));
     return 0.0;
 }
 
@@ -35,9 +36,10 @@ detail::TweenCore* TweenSequence::Buildable(const char* operation) const {
     detail::TweenCore* c = Core();
     if (!c || !c->isSequence()) return nullptr;
     if (c->started || c->elapsed > 0.0) {
-        LogOnce(LogLevel::Warning, Str("TweenSequence: ", operation,
-                                       " ignored on a sequence that already started; build a sequence in the "
-                                       "frame it is created"));
+        LogOnce(LogLevel::Warning,
+                Str("TweenSequence: ", operation,
+                    " ignored on a sequence that already started; build a sequence in the "
+                    "frame it is created"));
         return nullptr;
     }
     return c;
@@ -52,17 +54,20 @@ TweenSequence& TweenSequence::InsertAt(double seconds, Tween tween, const char* 
         return *this;
     }
     if (child->parent || Contains(child, seq)) {
-        LogOnce(LogLevel::Warning, Str("TweenSequence: ", operation,
-                                       " ignored a tween that is already in a sequence (or is this sequence)"));
+        LogOnce(LogLevel::Warning,
+                Str("TweenSequence: ", operation,
+                    " ignored a tween that is already in a sequence (or is this sequence)"));
         return *this;
     }
     if (child->started || child->elapsed > 0.0) {
-        LogOnce(LogLevel::Warning, Str("TweenSequence: ", operation,
-                                       " ignored a tween that already started; add tweens right after creating them"));
+        LogOnce(LogLevel::Warning,
+                Str("TweenSequence: ", operation,
+                    " ignored a tween that already started; add tweens right after creating them"));
         return *this;
     }
     if (child->infinite()) {
-        LogOnce(LogLevel::Warning, "TweenSequence: an infinitely looping tween inside a sequence plays one loop");
+        LogOnce(LogLevel::Warning,
+                "TweenSequence: an infinitely looping tween inside a sequence plays one loop");
         child->loops = 1;
     }
     child->parent = seq;
@@ -91,14 +96,17 @@ TweenSequence& TweenSequence::Insert(float seconds, Tween tween) {
 TweenSequence& TweenSequence::Prepend(Tween tween) {
     detail::TweenCore* seq = Buildable("Prepend");
     const detail::TweenCore* child = tween.Core();
-    if (!seq || !child || child->parent || child->started || Contains(child, seq)) return InsertAt(0.0, tween, "Prepend");
-    const double shift = child->infinite() ? child->LeadIn() + child->LoopDuration() : child->FullDuration();
+    if (!seq || !child || child->parent || child->started || Contains(child, seq))
+        return InsertAt(0.0, tween, "Prepend");
+    const double shift =
+        child->infinite() ? child->LeadIn() + child->LoopDuration() : child->FullDuration();
     for (detail::SequenceItem& item : seq->items) item.start += shift;
     seq->content += shift;
     const size_t before = seq->items.size();
     InsertAt(0.0, tween, "Prepend");
     // Keep timeline order for the children's application order.
-    if (seq->items.size() > before) std::rotate(seq->items.begin(), seq->items.end() - 1, seq->items.end());
+    if (seq->items.size() > before)
+        std::rotate(seq->items.begin(), seq->items.end() - 1, seq->items.end());
     return *this;
 }
 

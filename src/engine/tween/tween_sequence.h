@@ -15,7 +15,8 @@
 // added (the later one wins on a shared value). Callbacks fire when the
 // playhead passes them, both ways on yoyo loops; Goto is silent. Sequences
 // play linearly (SetEase/SetRelative are not offered); Incremental loops
-// play as Restart.
+// play as Restart. Nested tweens follow the sequence's clock (SetUpdate) and
+// play state; their own delay and loops count inside it.
 
 #include <functional>
 
@@ -24,7 +25,7 @@
 namespace eng {
 
 class TweenSequence : public Tween {
-public:
+  public:
     TweenSequence() = default;  ///< a dead handle
 
     /// A new, empty sequence (playing; it starts on the next tween update).
@@ -47,24 +48,32 @@ public:
 
     // Options of Tween, returning the sequence for chaining.
     TweenSequence& SetDelay(float seconds) { return Re(Tween::SetDelay(seconds)); }
-    TweenSequence& SetLoops(int loops, LoopType type = LoopType::Restart) { return Re(Tween::SetLoops(loops, type)); }
+    TweenSequence& SetLoops(int loops, LoopType type = LoopType::Restart) {
+        return Re(Tween::SetLoops(loops, type));
+    }
     TweenSequence& SetUpdate(bool unscaled) { return Re(Tween::SetUpdate(unscaled)); }
     TweenSequence& SetId(std::string_view id) { return Re(Tween::SetId(id)); }
     template <class T>
-    TweenSequence& SetTarget(T* target) { return Re(Tween::SetTarget(target)); }
+    TweenSequence& SetTarget(T* target) {
+        return Re(Tween::SetTarget(target));
+    }
     TweenSequence& SetLink(const Object* owner) { return Re(Tween::SetLink(owner)); }
     TweenSequence& SetAutoKill(bool autoKill) { return Re(Tween::SetAutoKill(autoKill)); }
     TweenSequence& OnStart(std::function<void()> f) { return Re(Tween::OnStart(std::move(f))); }
     TweenSequence& OnUpdate(std::function<void()> f) { return Re(Tween::OnUpdate(std::move(f))); }
-    TweenSequence& OnStepComplete(std::function<void()> f) { return Re(Tween::OnStepComplete(std::move(f))); }
-    TweenSequence& OnComplete(std::function<void()> f) { return Re(Tween::OnComplete(std::move(f))); }
+    TweenSequence& OnStepComplete(std::function<void()> f) {
+        return Re(Tween::OnStepComplete(std::move(f)));
+    }
+    TweenSequence& OnComplete(std::function<void()> f) {
+        return Re(Tween::OnComplete(std::move(f)));
+    }
     TweenSequence& OnKill(std::function<void()> f) { return Re(Tween::OnKill(std::move(f))); }
     Tween& SetEase(Ease) = delete;
     Tween& SetEase(Ease, float, float) = delete;
     Tween& SetEase(const Curve&) = delete;
     Tween& SetRelative(bool) = delete;
 
-private:
+  private:
     friend class Tween;
     TweenSequence(uint32_t index, uint32_t serial) : Tween(index, serial) {}
     TweenSequence& Re(Tween&) { return *this; }

@@ -13,7 +13,7 @@ enum class LoopType {
 
 /// How an Euler rotation tween reaches its end angles.
 enum class RotateMode {
-    Fast,           ///< each axis takes the shorter way (at most 180°); relative tweens never shorten
+    Fast,  ///< each axis takes the shorter way (at most 180°); relative tweens never shorten
     FastBeyond360,  ///< angles are interpolated as given: 0 → 720 spins twice
 };
 

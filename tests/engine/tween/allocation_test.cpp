@@ -13,12 +13,17 @@ std::atomic<long> g_allocations{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_counting.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace tween_test {
 namespace {
@@ -37,10 +42,12 @@ TEST(TweenAllocationTest, SteadyStateFramesDoNotAllocate) {
     for (int i = 0; i < 8; ++i) {
         objects.push_back(eng::GameObject::Create("object"));
         eng::Transform* t = objects.back()->transform();
-        Tween::Move(t, Vec3(1.f, 2.f, 3.f), 0.7f).SetLoops(-1, eng::LoopType::Yoyo).OnUpdate([&] { ++callbacks; });
+        Tween::Move(t, Vec3(1.f, 2.f, 3.f), 0.7f).SetLoops(-1, eng::LoopType::Yoyo).OnUpdate([&] {
+            ++callbacks;
+        });
         Tween::PunchScale(t, Vec3(0.2f), 0.5f, 10, 0.6f).SetLoops(-1);
-        Tween::Rotate(t, Vec3(0.f, 0.f, 720.f), 1.f, eng::RotateMode::FastBeyond360).SetLoops(-1,
-                                                                                               eng::LoopType::Incremental);
+        Tween::Rotate(t, Vec3(0.f, 0.f, 720.f), 1.f, eng::RotateMode::FastBeyond360)
+            .SetLoops(-1, eng::LoopType::Incremental);
         TweenSequence::Create()
             .Append(Tween::To(boxes[i].Get(), boxes[i].Set(), 1.f, 0.2f).SetEase(Ease::OutBounce))
             .Join(Tween::Scale(t, 1.1f, 0.1f))
@@ -73,7 +80,9 @@ TEST(TweenAllocationTest, KilledTweensAreRecycled) {
     FloatBox box;
     for (int round = 0; round < 50; ++round) {
         for (int i = 0; i < 4; ++i) Tween::To(box.Get(), box.Set(), 1.f, 0.05f);
-        TweenSequence::Create().Append(Tween::To(box.Get(), box.Set(), 0.f, 0.05f)).AppendInterval(0.01f);
+        TweenSequence::Create()
+            .Append(Tween::To(box.Get(), box.Set(), 0.f, 0.05f))
+            .AppendInterval(0.01f);
         engine.RunFrames(5, 1.f / 60.f);
     }
     EXPECT_EQ(tweens.activeCount(), 0);

@@ -34,7 +34,10 @@ TEST_F(TweenTest, CompleteAndKillCallbackOrder) {
     const Case cases[] = {
         {"Complete", [](Tween& t) { t.Complete(); }, {"update", "step", "complete", "kill"}, 1.f},
         {"Kill", [](Tween& t) { t.Kill(); }, {"kill"}, 0.125f},
-        {"Kill(complete)", [](Tween& t) { t.Kill(true); }, {"update", "step", "complete", "kill"}, 1.f},
+        {"Kill(complete)",
+         [](Tween& t) { t.Kill(true); },
+         {"update", "step", "complete", "kill"},
+         1.f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +171,9 @@ TEST_F(TweenTest, CallbacksMayKillAndCreateTweens) {
     // Completes in the first update and starts another tween: that one first
     // runs in the next update.
     Tween::To(b.Get(), b.Set(), 1.f, 0.1f).OnComplete([&] {
-        created = Tween::To(c.Get(), c.Set(), 1.f, 1.f).SetEase(Ease::Linear).OnStart(rec.Add("created start"));
+        created = Tween::To(c.Get(), c.Set(), 1.f, 1.f)
+                      .SetEase(Ease::Linear)
+                      .OnStart(rec.Add("created start"));
     });
     engine.RunFrames(1, kDt);
     EXPECT_EQ(rec.calls, (Calls{"update"}));
@@ -185,10 +190,13 @@ TEST_F(TweenTest, TweenRestartsItselfFromItsCompletion) {
     FloatBox box;
     int completions = 0;
     Tween t;
-    t = Tween::To(box.Get(), box.Set(), 1.f, 0.25f).SetEase(Ease::Linear).SetAutoKill(false).OnComplete([&] {
-        ++completions;
-        t.Restart();
-    });
+    t = Tween::To(box.Get(), box.Set(), 1.f, 0.25f)
+            .SetEase(Ease::Linear)
+            .SetAutoKill(false)
+            .OnComplete([&] {
+                ++completions;
+                t.Restart();
+            });
     engine.RunFrames(2 * 5, kDt);
     EXPECT_EQ(completions, 5);
     EXPECT_TRUE(t.IsPlaying());

@@ -58,8 +58,10 @@ TEST(EaseTest, OvershootAmplitudeAndPeriodParameters) {
     EXPECT_NEAR(eng::EaseFunction(Ease::OutElastic, 0.5f, 1.3f, 0.f, 1.6f), 0.9931445f, 2e-6f);
     // An amplitude below 1 becomes 1 with s = p/4: 2^−2.5·sin((0.25 − 0.075)·2π/0.3) + 1.
     EXPECT_NEAR(eng::EaseFunction(Ease::OutElastic, 0.25f, 0.5f), 0.9116117f, 2e-6f);
-    // An explicit period in seconds overrides the default: p = 0.3 s over a 1 s tween equals the default.
-    EXPECT_NEAR(eng::EaseFunction(Ease::OutElastic, 0.25f, eng::kDefaultOvershoot, 0.3f, 1.f), 0.7008444f, 2e-6f);
+    // An explicit period in seconds overrides the default: p = 0.3 s over a 1 s tween equals the
+    // default.
+    EXPECT_NEAR(eng::EaseFunction(Ease::OutElastic, 0.25f, eng::kDefaultOvershoot, 0.3f, 1.f),
+                0.7008444f, 2e-6f);
 }
 
 TEST(EaseTest, CurveEaseReadsTheCurveOverItsTimeRange) {
@@ -80,7 +82,8 @@ TEST(EaseTest, CurveEaseReadsTheCurveOverItsTimeRange) {
 }
 
 TEST(EaseTest, NamesRoundTrip) {
-    for (const EaseCase& c : kEaseTable) EXPECT_EQ(eng::EaseFromName(eng::EaseName(c.ease)), c.ease);
+    for (const EaseCase& c : kEaseTable)
+        EXPECT_EQ(eng::EaseFromName(eng::EaseName(c.ease)), c.ease);
     EXPECT_FALSE(eng::EaseFromName("outQuad").has_value());
 }
 

@@ -22,10 +22,12 @@ TEST_F(TweenTest, AppendJoinInsertLayout) {
     FloatBox a, b, c, d;
     std::vector<std::pair<std::string, float>> starts;
     TweenSequence seq = TweenSequence::Create();
-    auto record = [&](const char* name) { return [&, name] { starts.emplace_back(name, seq.Elapsed()); }; };
+    auto record = [&](const char* name) {
+        return [&, name] { starts.emplace_back(name, seq.Elapsed()); };
+    };
     seq.Append(Linear(a, 1.f, 1.f).OnStart(record("a")))
-        .Join(Linear(b, 1.f, 0.5f).OnStart(record("b")))      // with a
-        .Append(Linear(c, 1.f, 0.5f).OnStart(record("c")))    // after a
+        .Join(Linear(b, 1.f, 0.5f).OnStart(record("b")))    // with a
+        .Append(Linear(c, 1.f, 0.5f).OnStart(record("c")))  // after a
         .Insert(0.25f, Linear(d, 1.f, 0.25f).OnStart(record("d")))
         .AppendInterval(0.5f)
         .AppendCallback(record("end"));
@@ -77,7 +79,8 @@ TEST_F(TweenTest, NestedTweenReadsItsStartWhenReached) {
 TEST_F(TweenTest, SequenceDelayRepeatsWithEveryLoop) {
     FloatBox a;
     int steps = 0;
-    TweenSequence seq = TweenSequence::Create().SetDelay(0.25f).Append(Linear(a, 1.f, 0.25f)).SetLoops(3);
+    TweenSequence seq =
+        TweenSequence::Create().SetDelay(0.25f).Append(Linear(a, 1.f, 0.25f)).SetLoops(3);
     seq.OnStepComplete([&] { ++steps; });
     EXPECT_FLOAT_EQ(seq.Duration(), 1.5f);
     // Each loop: 0.25 s of delay, then the tween; a new loop restarts at once.
@@ -199,7 +202,8 @@ TEST_F(TweenTest, NestedSequencesAndOwnership) {
     Recorder rec;
     Tween inner1 = Linear(a, 1.f, 0.25f).OnKill(rec.Add("a killed"));
     TweenSequence inner = TweenSequence::Create().Append(inner1).Append(Linear(b, 1.f, 0.25f));
-    TweenSequence outer = TweenSequence::Create().Append(Linear(c, 1.f, 0.25f)).Append(inner).SetLoops(2);
+    TweenSequence outer =
+        TweenSequence::Create().Append(Linear(c, 1.f, 0.25f)).Append(inner).SetLoops(2);
     EXPECT_FLOAT_EQ(outer.Duration(), 1.5f);
     EXPECT_TRUE(inner.IsNested());
 
@@ -228,7 +232,7 @@ TEST_F(TweenTest, SequenceIsBuiltBeforeItStarts) {
     Tween started = Linear(b, 1.f, 1.f);
     TweenSequence seq = TweenSequence::Create().Append(Linear(a, 1.f, 0.5f));
     engine.RunFrames(1, kDt);
-    seq.Append(Linear(a, 0.f, 0.5f));       // too late: refused
+    seq.Append(Linear(a, 0.f, 0.5f));         // too late: refused
     TweenSequence::Create().Append(started);  // a running tween cannot be adopted
     EXPECT_FLOAT_EQ(seq.Duration(), 0.5f);
     EXPECT_FALSE(started.IsNested());

@@ -12,7 +12,7 @@
 namespace tween_test {
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     TweenTest() { engine.AddModule(&tweens); }
 
     eng::Engine engine;

@@ -41,8 +41,8 @@ struct LoopCase {
 
 TEST_F(TweenTest, LoopTypesTable) {
     const LoopCase cases[] = {
-        {3, LoopType::Restart, 0.25f, 1.f},     {2, LoopType::Yoyo, 0.75f, 0.f},
-        {3, LoopType::Yoyo, 0.75f, 1.f},        {3, LoopType::Incremental, 1.25f, 3.f},
+        {3, LoopType::Restart, 0.25f, 1.f}, {2, LoopType::Yoyo, 0.75f, 0.f},
+        {3, LoopType::Yoyo, 0.75f, 1.f},    {3, LoopType::Incremental, 1.25f, 3.f},
         {1, LoopType::Restart, 1.f, 1.f},
     };
     for (const LoopCase& c : cases) {
@@ -89,7 +89,8 @@ TEST_F(TweenTest, UnscaledTweensRunAtTimeScaleZeroScaledOnesFreeze) {
     eng::Time::SetTimeScale(0.f);
     FloatBox scaled, unscaled;
     Tween a = Tween::To(scaled.Get(), scaled.Set(), 1.f, 0.5f).SetEase(Ease::Linear);
-    Tween b = Tween::To(unscaled.Get(), unscaled.Set(), 1.f, 0.5f).SetEase(Ease::Linear).SetUpdate(true);
+    Tween b =
+        Tween::To(unscaled.Get(), unscaled.Set(), 1.f, 0.5f).SetEase(Ease::Linear).SetUpdate(true);
     engine.RunFrames(2, kDt);
     EXPECT_EQ(scaled.value, 0.f);
     EXPECT_FLOAT_EQ(unscaled.value, 0.5f);
@@ -115,7 +116,9 @@ TEST_F(TweenTest, TweenLinkedToADestroyedOwnerStopsSilently) {
                   .SetLink(go)
                   .OnComplete(rec.Add("complete"))
                   .OnKill(rec.Add("kill"));
-    Tween b = Tween::To(byComponent.Get(), byComponent.Set(), 1.f, 1.f).SetLink(component).OnKill(rec.Add("kill"));
+    Tween b = Tween::To(byComponent.Get(), byComponent.Set(), 1.f, 1.f)
+                  .SetLink(component)
+                  .OnKill(rec.Add("kill"));
     engine.RunFrames(2, kDt);
     eng::Destroy(component);
     engine.RunFrames(1, kDt);  // the destroy happens at the end of this frame
@@ -169,7 +172,8 @@ TEST_F(TweenTest, TransformShortcutsWorkInWorldAndLocalSpace) {
 
 TEST_F(TweenTest, AlphaTweenLeavesTheOtherChannelsAlone) {
     eng::Color color(0.2f, 0.4f, 0.6f, 1.f);
-    Tween::ToAlpha([&] { return color; }, [&](eng::Color c) { color = c; }, 0.f, 1.f).SetEase(Ease::Linear);
+    Tween::ToAlpha([&] { return color; }, [&](eng::Color c) { color = c; }, 0.f, 1.f)
+        .SetEase(Ease::Linear);
     engine.RunFrames(4, kDt);
     EXPECT_FLOAT_EQ(color.a, 0.5f);
     color.r = 1.f;  // recoloured while fading
@@ -219,22 +223,24 @@ TEST_F(TweenTest, EulerTweensTable) {
         {RotateMode::FastBeyond360, false, Vec3(0.f), Vec3(0.f, 0.f, 720.f), Vec3(0.f, 0.f, 360.f),
          Vec3(0.f, 0.f, 720.f)},
         // Fast takes the short way round: 0 → 270 is −90.
-        {RotateMode::Fast, false, Vec3(0.f), Vec3(0.f, 0.f, 270.f), Vec3(0.f, 0.f, -45.f), Vec3(0.f, 0.f, -90.f)},
-        {RotateMode::Fast, false, Vec3(350.f, 10.f, 0.f), Vec3(10.f, 350.f, 0.f), Vec3(360.f, 0.f, 0.f),
-         Vec3(370.f, -10.f, 0.f)},
+        {RotateMode::Fast, false, Vec3(0.f), Vec3(0.f, 0.f, 270.f), Vec3(0.f, 0.f, -45.f),
+         Vec3(0.f, 0.f, -90.f)},
+        {RotateMode::Fast, false, Vec3(350.f, 10.f, 0.f), Vec3(10.f, 350.f, 0.f),
+         Vec3(360.f, 0.f, 0.f), Vec3(370.f, -10.f, 0.f)},
         // Relative ends are never shortened.
         {RotateMode::Fast, true, Vec3(0.f, 30.f, 0.f), Vec3(0.f, 720.f, 0.f), Vec3(0.f, 390.f, 0.f),
          Vec3(0.f, 750.f, 0.f)},
         // The directional light's turn: (x, y, z) → (x + 30, y + 180, z).
-        {RotateMode::FastBeyond360, false, Vec3(50.f, 330.f, 0.f), Vec3(80.f, 510.f, 0.f), Vec3(65.f, 420.f, 0.f),
-         Vec3(80.f, 510.f, 0.f)},
+        {RotateMode::FastBeyond360, false, Vec3(50.f, 330.f, 0.f), Vec3(80.f, 510.f, 0.f),
+         Vec3(65.f, 420.f, 0.f), Vec3(80.f, 510.f, 0.f)},
     };
     for (const EulerCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "end z " << c.end.z << " y " << c.end.y);
         Vec3 euler = c.start;
-        Tween t = Tween::ToEuler([&] { return euler; }, [&](Vec3 v) { euler = v; }, c.end, 1.f, c.mode)
-                      .SetEase(Ease::Linear)
-                      .SetRelative(c.relative);
+        Tween t =
+            Tween::ToEuler([&] { return euler; }, [&](Vec3 v) { euler = v; }, c.end, 1.f, c.mode)
+                .SetEase(Ease::Linear)
+                .SetRelative(c.relative);
         t.Goto(0.5f);
         EXPECT_NEAR(euler.x, c.atHalf.x, 1e-4f);
         EXPECT_NEAR(euler.y, c.atHalf.y, 1e-4f);
@@ -278,7 +284,11 @@ struct PunchCase {
 TEST_F(TweenTest, PunchWaypointsTable) {
     const PunchCase cases[] = {
         // N = 5: ends (i+1)(i+2)/30; strength 360, 288, 216, 144 alternating sides.
-        {Vec3(0.f, 360.f, 0.f), 0.5f, 10, 1.f, {2.f / 30, 6.f / 30, 12.f / 30, 20.f / 30, 1.f},
+        {Vec3(0.f, 360.f, 0.f),
+         0.5f,
+         10,
+         1.f,
+         {2.f / 30, 6.f / 30, 12.f / 30, 20.f / 30, 1.f},
          {1.f, -0.8f, 0.6f, -0.4f, 0.f}},
         // Elasticity 0.6 scales the swings back: N = 4, strength falls by a quarter.
         {Vec3(0.1f, 0.2f, 0.f), 0.4f, 10, 0.6f, {0.1f, 0.3f, 0.6f, 1.f}, {1.f, -0.45f, 0.5f, 0.f}},
@@ -291,13 +301,14 @@ TEST_F(TweenTest, PunchWaypointsTable) {
         SCOPED_TRACE(testing::Message() << "vibrato " << c.vibrato << " duration " << c.duration);
         const Vec3 start(1.3f, -0.7f, 2.1f);
         Vec3 value = start;
-        Tween t = Tween::Punch([&] { return value; }, [&](Vec3 v) { value = v; }, c.punch, c.duration, c.vibrato,
-                               c.elasticity)
+        Tween t = Tween::Punch([&] { return value; }, [&](Vec3 v) { value = v; }, c.punch,
+                               c.duration, c.vibrato, c.elasticity)
                       .SetAutoKill(false);
         for (size_t i = 0; i < c.ends.size(); ++i) {
             t.Goto(c.ends[i] * c.duration);
             const Vec3 expected = start + c.punch * c.offsets[i];
-            EXPECT_NEAR(glm::length(value - expected), 0.f, 1e-3f * glm::length(c.punch)) << "waypoint " << i;
+            EXPECT_NEAR(glm::length(value - expected), 0.f, 1e-3f * glm::length(c.punch))
+                << "waypoint " << i;
         }
         EXPECT_EQ(value, start);  // the last waypoint is the start, exactly
     }

@@ -18,7 +18,8 @@ struct LoopPos {
 LoopPos Locate(const TweenCore& c, double elapsed) {
     const double loopDur = c.LoopDuration();
     const double t = std::max(0.0, elapsed - c.LeadIn());
-    if (!c.infinite() && (loopDur <= 0.0 || t >= loopDur * c.loops)) return {c.loops - 1, loopDur, true};
+    if (!c.infinite() && (loopDur <= 0.0 || t >= loopDur * c.loops))
+        return {c.loops - 1, loopDur, true};
     if (loopDur <= 0.0) return {0, 0.0, false};
     if (t < loopDur) return {0, t, false};
     auto loop = static_cast<int64_t>(std::floor(t / loopDur));
@@ -95,7 +96,8 @@ void Startup(TweenCore& c) {
     c.started = true;
     if (c.infinite() && !(c.LoopDuration() > 0.0)) {
         LogOnce(LogLevel::Warning,
-                "Tween: an infinitely looping tween or sequence of zero duration plays once; give it a duration");
+                "Tween: an infinitely looping tween or sequence of zero duration plays once; give "
+                "it a duration");
         c.loops = 1;
     }
     if (c.isSequence() || !c.getter) return;
@@ -103,7 +105,8 @@ void Startup(TweenCore& c) {
     if (c.kind == TweenKind::Punch) return;
     Vec4 end = c.relative ? c.startValue + c.endInput : c.endInput;
     if (c.isRotation && c.rotateMode == RotateMode::Fast && !c.relative)
-        for (int i = 0; i < 3; ++i) end[i] = c.startValue[i] + DeltaAngle(c.startValue[i], c.endInput[i]);
+        for (int i = 0; i < 3; ++i)
+            end[i] = c.startValue[i] + DeltaAngle(c.startValue[i], c.endInput[i]);
     for (int i = 0; i < 4; ++i)
         if (!(c.writeMask & (1u << i))) end[i] = c.startValue[i];
     c.endValue = end;

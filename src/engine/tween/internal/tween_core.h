@@ -67,14 +67,14 @@ struct TweenCore {
     // Play state.
     double elapsed = 0.0;  ///< s along the whole timeline, lead-in included
     bool playing = true;
-    bool started = false;        ///< start values read
-    bool startFired = false;     ///< OnStart ran for this run
+    bool started = false;     ///< start values read
+    bool startFired = false;  ///< OnStart ran for this run
     bool complete = false;
     int completedLoops = 0;
 
     // Ownership and lookup.
-    Handle<Object> link;    ///< dies silently with this owner
-    Handle<Object> guard;   ///< dies silently with this target object
+    Handle<Object> link;   ///< dies silently with this owner
+    Handle<Object> guard;  ///< dies silently with this target object
     bool hasLink = false;
     bool hasGuard = false;
     const void* target = nullptr;
@@ -87,8 +87,8 @@ struct TweenCore {
     std::function<Vec4()> getter;
     std::function<void(const Vec4&)> setter;
     Vec4 startValue{0.f};
-    Vec4 endInput{0.f};  ///< the end (or the change, when relative) as given
-    Vec4 endValue{0.f};  ///< resolved at start-up
+    Vec4 endInput{0.f};       ///< the end (or the change, when relative) as given
+    Vec4 endValue{0.f};       ///< resolved at start-up
     uint8_t writeMask = 0xF;  ///< channels written; others keep the getter's current value
     bool isRotation = false;
     RotateMode rotateMode = RotateMode::Fast;
@@ -99,10 +99,10 @@ struct TweenCore {
 
     // Sequence.
     std::vector<SequenceItem> items;
-    double content = 0.0;         ///< s, end of the last item
-    double lastInsert = 0.0;      ///< s, where Join places the next child
-    double playhead = 0.0;        ///< s of content time last applied
-    bool zeroPending = true;      ///< callbacks at content time 0 are still due this loop
+    double content = 0.0;     ///< s, end of the last item
+    double lastInsert = 0.0;  ///< s, where Join places the next child
+    double playhead = 0.0;    ///< s of content time last applied
+    bool zeroPending = true;  ///< callbacks at content time 0 are still due this loop
 
     bool isSequence() const { return kind == TweenKind::Sequence; }
     double LeadIn() const { return isSequence() ? 0.0 : delay; }
