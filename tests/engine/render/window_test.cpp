@@ -183,5 +183,15 @@ TEST_F(RenderWindowTest, F12AndScreenshotRequestsWritePngs) {
     Application::SetPersistentDataPath("");
 }
 
+TEST(WindowCreate, NoGlContextIsAClearErrorNotACrash) {
+    // SDL's dummy video driver has no OpenGL at all.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    WindowCreateResult created = Window::Create({});
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(created.window, nullptr);
+    EXPECT_NE(created.error.find("OpenGL"), std::string::npos) << created.error;
+}
+
 }  // namespace
 }  // namespace eng
