@@ -35,19 +35,19 @@ private:
 };
 
 /// A material by name (the renderer's material library resolves it). Empty = none.
-struct MaterialRef {
+struct MaterialName {
     std::string name;
     bool empty() const { return name.empty(); }
     explicit operator bool() const { return !name.empty(); }
-    bool operator==(const MaterialRef&) const = default;
+    bool operator==(const MaterialName&) const = default;
 };
 
 /// A picture (sprite) by name (the widgets resolve it). Empty = none.
-struct SpriteRef {
+struct SpriteName {
     std::string name;
     bool empty() const { return name.empty(); }
     explicit operator bool() const { return !name.empty(); }
-    bool operator==(const SpriteRef&) const = default;
+    bool operator==(const SpriteName&) const = default;
 };
 
 }  // namespace game

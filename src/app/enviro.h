@@ -15,11 +15,11 @@ struct Enviro {
     EnviroType enviroType = EnviroType::Green;
     NamedTemplate backgroundGO;             ///< parallax background, instantiated under the level
     NamedTemplate mudGO;                    ///< mud visual of mud elements
-    MaterialRef waterMaterial;
-    MaterialRef rockMaterial;
+    MaterialName waterMaterial;
+    MaterialName rockMaterial;
     std::vector<NamedTemplate> listTrees;   ///< at least one
-    std::vector<MaterialRef> listMaterials; ///< terrain sub-mesh materials in sub-mesh order; at least five
-    MaterialRef physicRockMaterial;         ///< loose physics rocks
+    std::vector<MaterialName> listMaterials; ///< terrain sub-mesh materials in sub-mesh order; at least five
+    MaterialName physicRockMaterial;         ///< loose physics rocks
     NamedTemplate psDust;                   ///< dust particle effect of vehicle elements
     NamedTemplate waterfall2D;              ///< waterfall particle effect
     std::string ambianceName;               ///< looping ambience sound, played at volume 0.8

@@ -43,7 +43,7 @@ struct GameAssets {
     NamedTemplate podiumPrefab;
     std::vector<Enviro> listEnviroRealist;    ///< one per EnviroType, in enumeration order
     std::vector<NationInfo> listNationInfos;  ///< index 7 stands for the player until a nation is chosen
-    std::vector<SpriteRef> listNationToSelectSprites;  ///< parallel to listNationInfos
+    std::vector<SpriteName> listNationToSelectSprites;  ///< parallel to listNationInfos
     NamedTemplate wheelTrailPrefab;           ///< two per car, one per wheel
     std::vector<ObstacleSO> obstacles;        ///< patterns for generated tracks
 

@@ -10,7 +10,7 @@ namespace game {
 void RegisterInitScene(std::function<void(eng::Scene&)> extra) {
     eng::SceneManager::Register(std::string(SceneName(Scene::InitScene)), [extra](eng::Scene& scene) {
         eng::GameObject::Create("ApplicationManager")->AddComponent<ApplicationManager>();
-        eng::GameObject::Create("LoadingPanel")->AddComponent<LoadingPanel>();
+        BuildLoadingPanel();
         if (extra) extra(scene);
     });
 }

@@ -10,7 +10,7 @@ namespace game {
 
 /// Registers the builder of "InitScene" with the scene manager. `extra` runs
 /// after the two objects were made, for the other objects of the first scene
-/// (the ad scheduler, the loading panel's widgets).
+/// (the ad scheduler, for one).
 void RegisterInitScene(std::function<void(eng::Scene&)> extra = {});
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
 #include "engine/core/time.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/rect_transform.h"
 
 namespace game {
 
@@ -21,6 +23,8 @@ void LoadingPanel::Start() {
 void LoadingPanel::Show(float fill, std::string text) {
     m_fill = fill;
     m_text = std::move(text);
+    if (eng::Image* bar = sliderBar.get()) bar->SetFillAmount(m_fill);
+    if (eng::Text* label = loadingText.get()) label->text = m_text;
     onProgressChanged.Raise(m_fill, m_text);
 }
 
@@ -42,6 +46,45 @@ eng::Sequence LoadingPanel::Loading() {
         }
         co_await eng::WaitFrame();
     }
+}
+
+LoadingPanel* BuildLoadingPanel() {
+    eng::GameObject* root = eng::CreateUiObject("LoadingPanel", nullptr);
+    root->AddComponent<eng::Canvas>()->matchWidthOrHeight = 0.5f;
+
+    eng::GameObject* backdrop = eng::CreateUiObject("Backdrop", root->transform());
+    eng::EnsureRectTransform(*backdrop)->SetStretchFull();
+    backdrop->AddComponent<eng::Image>()->color = eng::Color::FromHex(0x1E5E8C);
+
+    // The bar sits in the lower third of the portrait reference screen.
+    eng::GameObject* frame = eng::CreateUiObject("BarFrame", root->transform());
+    eng::EnsureRectTransform(*frame)->SetCentered({760.f, 56.f}, {0.f, -520.f});
+    frame->AddComponent<eng::Image>()->color = eng::Color::FromHex(0x0E2F47);
+
+    eng::GameObject* fillObject = eng::CreateUiObject("Bar", frame->transform());
+    eng::RectTransform* fillRect = eng::EnsureRectTransform(*fillObject);
+    fillRect->SetStretchFull();
+    fillRect->SetOffsetMin({8.f, 8.f});
+    fillRect->SetOffsetMax({-8.f, -8.f});
+    eng::Image* bar = fillObject->AddComponent<eng::Image>();
+    bar->color = eng::Color::FromHex(0xFFC53A);  // coin gold
+    bar->type = eng::Image::Type::Filled;
+    bar->fillMethod = eng::Image::FillMethod::Horizontal;
+    bar->fillOrigin = eng::Image::kOriginLeft;
+    bar->SetFillAmount(0.f);
+
+    eng::GameObject* textObject = eng::CreateUiObject("LoadingText", root->transform());
+    eng::EnsureRectTransform(*textObject)->SetCentered({900.f, 80.f}, {0.f, -610.f});
+    eng::Text* label = textObject->AddComponent<eng::Text>();
+    label->fontSize = 44;
+    label->alignment = eng::TextAnchor::MiddleCenter;
+    label->color = eng::Color::White();
+    label->raycastTarget = false;
+
+    LoadingPanel* panel = root->AddComponent<LoadingPanel>();
+    panel->sliderBar = bar;
+    panel->loadingText = label;
+    return panel;
 }
 
 }  // namespace game

@@ -2,15 +2,19 @@
 // The loading screen of the first scene: reads the distribution channel, then
 // loads the main scene in the background with its switch-in held while the
 // bar fills over about five seconds, and lets it in when the bar is full.
-// The panel keeps the bar's fill and the text; a view (the widgets of the
-// scene) follows them through onProgressChanged. Runs as a timed sequence.
+// The panel keeps the bar's fill and the text; its widgets (when present:
+// scene, sliderBar and loadingText) show them. BuildLoadingPanel makes the
+// panel with its canvas, bar and text. Runs as a timed sequence.
 
 #include <memory>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/text.h"
 
 namespace game {
 
@@ -22,11 +26,14 @@ public:
 
     void Start() override;
 
-    /// The bar's fill, 0..1 (sliderBar).
-    float sliderBar() const { return m_fill; }
-    /// The progress text (loadingText).
-    const std::string& loadingText() const { return m_text; }
-    /// Raised with (fill, text) each time either changes.
+    eng::Handle<eng::Image> sliderBar;  ///< the progress picture, drawn filled to fill()
+    eng::Handle<eng::Text> loadingText;  ///< the progress text
+
+    /// The bar's fill, 0..1.
+    float fill() const { return m_fill; }
+    /// The progress text.
+    const std::string& text() const { return m_text; }
+    /// Raised with (fill, text) each time the panel shows new progress.
     eng::Event<float, const std::string&> onProgressChanged;
 
     /// The background load of the main scene, once started.
@@ -47,5 +54,9 @@ private:
     std::string m_text;
     std::shared_ptr<eng::AsyncLoad> m_asyncLoad;
 };
+
+/// Makes the loading panel: a root canvas with a full-screen backdrop, the
+/// bar's frame, the filled bar and the text, and the LoadingPanel on it.
+LoadingPanel* BuildLoadingPanel();
 
 }  // namespace game

@@ -14,7 +14,7 @@ struct NationInfo {
     std::string name;                        ///< display name; read by nothing
     float zoomLvl = 0.f;                     ///< world-map scale when this nation is the opponent
     eng::Vec2 zoomOffset{0.f, 0.f};          ///< map offset that centres this nation
-    SpriteRef flagSprite;
+    SpriteName flagSprite;
     UnlockableContentPtr unlockableContent;  ///< item won by conquering the nation
     NamedTemplate level;                     ///< the level raced against this nation
     NamedTemplate flagPrefab;                ///< read by nothing

@@ -22,8 +22,8 @@ eng::TemplateRef UnlockableContentScriptable::contentToLoadGO() const {
     return nullptr;
 }
 
-const MaterialRef* UnlockableContentScriptable::contentToLoadMat() const {
-    const auto* material = std::get_if<MaterialRef>(&contentToLoad);
+const MaterialName* UnlockableContentScriptable::contentToLoadMat() const {
+    const auto* material = std::get_if<MaterialName>(&contentToLoad);
     return material && !material->empty() ? material : nullptr;
 }
 

@@ -17,10 +17,10 @@ namespace game {
 
 struct UnlockableContentScriptable {
     /// What the item loads: nothing, a template or a material.
-    using Content = std::variant<std::monostate, NamedTemplate, MaterialRef>;
+    using Content = std::variant<std::monostate, NamedTemplate, MaterialName>;
 
     std::string name;  ///< display name
-    SpriteRef icon;
+    SpriteName icon;
     UnlockableContentType contentType = UnlockableContentType::BODY;
     ClaimType claimType = ClaimType::Shop;
     /// BODY: a material; WHEEL, FLAG, CAR: a template; FX: not read during play.
@@ -33,7 +33,7 @@ struct UnlockableContentScriptable {
     /// template. nullptr otherwise or when the template is not registered.
     eng::TemplateRef contentToLoadGO() const;
     /// contentToLoad if it is a material, otherwise nullptr.
-    const MaterialRef* contentToLoadMat() const;
+    const MaterialName* contentToLoadMat() const;
 };
 
 using UnlockableContentPtr = std::shared_ptr<const UnlockableContentScriptable>;

@@ -26,8 +26,8 @@ NamedTemplate TemplateOrNone(const JsonValue& v) {
     return NamedTemplate(v.String());
 }
 
-MaterialRef Material(const JsonValue& v) { return MaterialRef{v.NonEmptyString()}; }
-SpriteRef Sprite(const JsonValue& v) { return SpriteRef{v.NonEmptyString()}; }
+MaterialName Material(const JsonValue& v) { return MaterialName{v.NonEmptyString()}; }
+SpriteName Sprite(const JsonValue& v) { return SpriteName{v.NonEmptyString()}; }
 
 uint32_t LayerMask(const JsonValue& v) {
     uint32_t mask = 0;
@@ -195,7 +195,7 @@ UnlockableContentScriptable::Content ReadContentToLoad(const JsonValue& v, Unloc
     JsonObject o = v.Object();
     if (isBody) {
         if (!o.Has("material")) v.Fail(expectation);
-        MaterialRef material = Material(o["material"]);
+        MaterialName material = Material(o["material"]);
         o.Finish();
         return material;
     }
@@ -277,7 +277,7 @@ void ReadEnvironments(const JsonValue& root, const AudioLibrairy& sounds, GameAs
         e.waterMaterial = Material(o["waterMaterial"]);
         e.rockMaterial = Material(o["rockMaterial"]);
         e.listTrees = List<NamedTemplate>(o["listTrees"], Template, 1);
-        e.listMaterials = List<MaterialRef>(o["listMaterials"], Material, 5);
+        e.listMaterials = List<MaterialName>(o["listMaterials"], Material, 5);
         e.physicRockMaterial = Material(o["physicRockMaterial"]);
         e.psDust = Template(o["psDust"]);
         e.waterfall2D = Template(o["waterfall2D"]);
@@ -299,7 +299,7 @@ void ReadNations(const JsonValue& root, GameAssets& assets) {
         n.zoomLvl = o["zoomLvl"].Float();
         n.zoomOffset = o["zoomOffset"].Vec2();
         n.flagSprite = Sprite(o["flagSprite"]);
-        SpriteRef selectSprite = Sprite(o["selectSprite"]);
+        SpriteName selectSprite = Sprite(o["selectSprite"]);
         {
             JsonObject item = o["unlockableContent"].Object();
             const auto type = item["contentType"].Enum<UnlockableContentType>(kUnlockableContentTypeNames);

@@ -8,6 +8,7 @@
 #include "app/application_manager.h"
 #include "app/publisher_services.h"
 #include "engine/core/core.h"
+#include "engine/widgets/canvas.h"
 #include "test_support.h"
 
 namespace {
@@ -94,6 +95,18 @@ TEST_F(LoadingPanelTest, AFrameLongerThanTheRestStillSwitchesTheSceneIn) {
     engine.Tick(0.01f);
     EXPECT_EQ(eng::SceneManager::ActiveScene().name(), "MainScene");
     EXPECT_EQ(texts.back(), "正在加载中......(100%)");
+}
+
+TEST_F(LoadingPanelTest, TheBuiltPanelShowsProgressInItsWidgets) {
+    LoadingPanel* panel = game::BuildLoadingPanel();
+    ASSERT_TRUE(panel->sliderBar);
+    ASSERT_TRUE(panel->loadingText);
+    EXPECT_NE(panel->GetComponent<eng::Canvas>(), nullptr);
+    engine.RunFrames(90);
+    EXPECT_GT(panel->fill(), 0.05f);
+    EXPECT_FLOAT_EQ(panel->sliderBar->fillAmount(), panel->fill());
+    EXPECT_EQ(panel->loadingText->text, panel->text());
+    EXPECT_EQ(panel->sliderBar->type, eng::Image::Type::Filled);
 }
 
 TEST_F(LoadingPanelTest, ProgressTextFormat) {

@@ -144,7 +144,7 @@ protected:
         car1->contentToLoad = game::NamedTemplate("Car_B");
         assets.unlockableRealistCarScriptableArray = {car0, car1};
         auto body = std::make_shared<game::UnlockableContentScriptable>(*assets.unlockableRealistBodyScriptableArray[0]);
-        body->contentToLoad = game::MaterialRef{"Body_Red"};
+        body->contentToLoad = game::MaterialName{"Body_Red"};
         assets.unlockableRealistBodyScriptableArray[0] = body;
         carA = eng::TemplateLibrary::Register("Car_A", nullptr);
         carB = eng::TemplateLibrary::Register("Car_B", nullptr);
