@@ -14,6 +14,7 @@ struct Builder {
     std::vector<Vec3> v;
     std::vector<Vec3> n;
     std::vector<Vec2> uv;
+    std::vector<Color> colors;  // filled only by shapes that shade parts
     std::vector<std::vector<int>> subs{std::vector<int>{}};
 
     int Add(Vec3 p, Vec3 normal, Vec2 t) {
@@ -45,6 +46,10 @@ struct Builder {
         mesh->SetVertices(std::move(v));
         mesh->SetNormals(std::move(n));
         mesh->SetUVs(std::move(uv));
+        if (!colors.empty()) {
+            colors.resize(mesh->vertices().size(), Color::White());
+            mesh->SetColors(std::move(colors));
+        }
         mesh->SetSubMeshCount(static_cast<int>(subs.size()));
         for (size_t i = 0; i < subs.size(); ++i) mesh->SetTriangles(std::move(subs[i]), static_cast<int>(i));
         return mesh;
@@ -101,6 +106,23 @@ std::shared_ptr<Mesh> MeshBuilder::Quad(float width, float height, std::string n
     Builder b;
     const float x = width * 0.5f, y = height * 0.5f;
     b.Quad({-x, -y, 0}, {-x, y, 0}, {x, y, 0}, {x, -y, 0}, {0, 0, -1});
+    return b.Finish(std::move(name));
+}
+
+std::shared_ptr<Mesh> MeshBuilder::Grid(float width, float height, int columns, int rows, std::string name) {
+    Builder b;
+    const int c = std::max(columns, 1), r = std::max(rows, 1);
+    for (int j = 0; j <= r; ++j)
+        for (int i = 0; i <= c; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(c), v = static_cast<float>(j) / static_cast<float>(r);
+            b.Add({(u - 0.5f) * width, (v - 0.5f) * height, 0.f}, {0, 0, -1}, {u, v});
+        }
+    for (int j = 0; j < r; ++j)
+        for (int i = 0; i < c; ++i) {
+            const int a = j * (c + 1) + i, d = a + 1, bb = a + c + 1, cc = bb + 1;
+            b.Tri(a, bb, cc, {0, 0, -1});
+            b.Tri(a, cc, d, {0, 0, -1});
+        }
     return b.Finish(std::move(name));
 }
 
@@ -219,7 +241,10 @@ std::shared_ptr<Mesh> MeshBuilder::Wheel(const WheelShape& shape, std::string na
         b.Quad(p0 - side * halfW + zOff, p1 - side * halfW + zOff, p1 + side * halfW + zOff, p0 + side * halfW + zOff,
                {0, 0, -1}, 1);
     }
+    // The back plate is shaded darker so the spokes stand out against it.
+    b.colors.assign(b.v.size(), Color::White());
     Disc(b, shape.rimRadius, z * 0.5f, s, {0, 0, -1}, 1);
+    b.colors.resize(b.v.size(), Color(0.45f, 0.45f, 0.45f, 1.f));
     return b.Finish(std::move(name));
 }
 

@@ -32,6 +32,7 @@ TEST(MeshBuilder, VertexAndTriangleCounts) {
     const Case cases[] = {
         {"box", MeshBuilder::Box(), 24, 12},
         {"quad", MeshBuilder::Quad(), 4, 2},
+        {"grid 8 × 4", MeshBuilder::Grid(1.f, 1.f, 8, 4), 9 * 5, 2 * 8 * 4},
         {"cylinder 24", MeshBuilder::Cylinder(0.5f, 1.f, 24), 4 * 25, 4 * 24},
         {"cone 12", MeshBuilder::Cone(0.5f, 1.f, 12), 1 + 4 * 12, 2 * 12},
         {"sphere 16 × 8", MeshBuilder::Sphere(0.5f, 16, 8), 9 * 17, 2 * 16 * 7},
@@ -71,6 +72,8 @@ TEST(MeshBuilder, ClosedShapesFaceOutwardAndStoredNormalsAgree) {
     // A quad faces the camera, which looks along +z from negative z.
     auto quad = MeshBuilder::Quad();
     EXPECT_LT(FaceNormal(*quad, 0, 0).z, 0.f);
+    auto grid = MeshBuilder::Grid(2.f, 1.f, 3, 2);
+    for (size_t t = 0; t < grid->GetTriangles(0).size(); t += 3) EXPECT_LT(FaceNormal(*grid, 0, t).z, 0.f);
     EXPECT_EQ(quad->normals()[0], Vec3(0, 0, -1));
 }
 
