@@ -251,7 +251,15 @@ void Collider2D::ApplyMaterial() {
 
 void Collider2D::RefreshLayer() {
     m_layer = gameObject()->layer();
-    for (b2Fixture* f : m_fixtures) f->Refilter();
+    Refilter();
+}
+
+void Collider2D::Refilter() {
+    // A sleeping body would keep resting on what it may no longer touch.
+    for (b2Fixture* f : m_fixtures) {
+        f->Refilter();
+        f->GetBody()->SetAwake(true);
+    }
 }
 
 // ---------------------------------------------------------------- queries

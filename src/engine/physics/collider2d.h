@@ -110,6 +110,7 @@ private:
     /// Per-step checks: layer, material, pose relative to the body.
     void SyncBeforeStep();
     void ApplyMaterial();
+    void Refilter();
     /// Collider-to-host-body transform: the shapes' placement.
     struct Placement {
         Vec2 c0{1.f, 0.f}, c1{0.f, 1.f}, t{0.f};

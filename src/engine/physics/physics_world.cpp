@@ -203,6 +203,13 @@ void PhysicsWorld::MarkJointPending(Joint2D* joint) {
 
 // ---------------------------------------------------------------- stepping
 
+void PhysicsWorld::FindNewContactsNow() {
+    if (m_world->IsLocked()) return;
+    // Box2D exposes its contact manager read-only; FindNewContacts only adds
+    // pairs from the broad phase, which Step itself does at its start.
+    const_cast<b2ContactManager&>(m_world->GetContactManager()).FindNewContacts();
+}
+
 void PhysicsWorld::FixedStep(float dt) {
     if (!(dt > 0.f)) return;
     m_lastDt = dt;
@@ -217,8 +224,7 @@ void PhysicsWorld::FixedStep(float dt) {
 void PhysicsWorld::SyncBeforeStep(float dt) {
     if (internal::Layers().version != m_layerVersion) {
         m_layerVersion = internal::Layers().version;
-        for (Collider2D* c : m_colliders)
-            for (b2Fixture* f : c->m_fixtures) f->Refilter();
+        for (Collider2D* c : m_colliders) c->Refilter();
     }
     for (size_t i = 0; i < m_bodies.size(); ++i) m_bodies[i]->SyncFromTransform();
     for (size_t i = 0; i < m_colliders.size(); ++i) m_colliders[i]->SyncBeforeStep();

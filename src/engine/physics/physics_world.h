@@ -122,6 +122,9 @@ private:
     /// Box2D refuses world changes while it steps; this logs what to do instead.
     bool RefuseIfLocked(const char* what) const;
 
+    /// Makes Box2D pair up overlapping proxies now instead of after the next
+    /// solve, so contacts that a type change dropped come back in one step.
+    void FindNewContactsNow();
     void SyncBeforeStep(float dt);
     void WriteBackAfterStep();
     void CollectPairs(std::vector<Pair>& out) const;

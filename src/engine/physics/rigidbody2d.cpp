@@ -119,6 +119,7 @@ void Rigidbody2D::ApplyEnabledState() {
     if (m_body->IsEnabled() == on) return;
     if (m_world->RefuseIfLocked("Enabling or disabling a Rigidbody2D")) return;
     m_body->SetEnabled(on);
+    if (on) m_world->FindNewContactsNow();
 }
 
 void Rigidbody2D::AdoptColliders() {
@@ -235,9 +236,11 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     if (m_body && m_world->RefuseIfLocked("Rigidbody2D.SetBodyType")) return;
     m_type = type;
     if (!m_body) return;
-    // Box2D drops the body's contacts here; they come back in the next step
-    // and the pair set sees no change, so no exit/enter pair is sent.
+    // Box2D drops the body's contacts here and would make them again only
+    // at the end of the next step, one step late: a spurious exit, then an
+    // enter. Finding them now lets the next step update them as usual.
     m_body->SetType(ToB2(type));
+    m_world->FindNewContactsNow();
     ApplyMass();
     RebuildConstraintJoint();
     m_body->SetAwake(true);
