@@ -301,10 +301,12 @@ void Animator::Step(float dt) {
         const uint64_t generation = m_generation;
         Advance(dt * rate);
         if (!Alive(self, generation)) return;
+        // The state's pose at its new time, so a clip that ends in this step
+        // shows its last frame before an exit transition leaves it.
+        ApplyPose();
+        if (!Alive(self, generation)) return;
     }
-    TryTransitions();
-    if (!self.get() || !isActiveAndEnabled()) return;
-    ApplyPose();
+    if (TryTransitions() && self.get() && isActiveAndEnabled()) ApplyPose();
 }
 
 }  // namespace eng

@@ -9,8 +9,9 @@
 //   2. the state time advances by dt × speed × state speed and the events in
 //      (previous, new] fire in time order (non-looping clips stop at their end,
 //      so an event at the end fires exactly once);
-//   3. transitions whose exit time was reached in this step;
-//   4. the current state's clip is sampled and written.
+//   3. the state's clip is sampled at its new time and written;
+//   4. transitions whose exit time was reached in this step; a state entered
+//      here is written at its time 0 (and its time-0 events fire).
 // Disabling the animator (or its object) resets it: the next step starts the
 // default state again and parameters return to their defaults, unless
 // keepStateOnDisable. Parameters set while the animator is inactive are kept

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/fake_input.h"
+#include "engine/input/input.h"
+#include "engine/input/input_module.h"
+#include "ui_fixture.h"
+
+namespace {
+
+using eng::FakeInput;
+using eng::Vec2;
+using widgets_test::UiTest;
+using Log = std::vector<std::string>;
+
+// The real frame: injected touches through the headless input module, the UI
+// module routing them, animators stepping in the tween phase.
+class UiModuleTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        eng::Input::Reset();
+        eng::Input::SetScreenSize(1080, 1920);
+        engine.AddModule(&input);
+        engine.AddModule(&ui);
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        engine.RemoveModule(&ui);
+        engine.RemoveModule(&input);
+        eng::Input::Reset();
+        UiTest::TearDown();
+    }
+    void Frames(int n = 1) { engine.RunFrames(n, 1.f / 60.f); }
+
+    eng::InputModule input{eng::InputModuleConfig{false}};
+    eng::UiModule ui;
+};
+
+TEST_F(UiModuleTest, TapOnAButtonClicksIt) {
+    // Window coordinates are y-down: (240, 300) is 300 px below the top.
+    eng::GameObject* go = Element("Start", root, {200.f, 200.f}, {-300.f, 1620.f - 960.f});
+    go->AddComponent<eng::Image>();
+    auto* button = go->AddComponent<eng::Button>();
+    int clicks = 0;
+    button->onClick.Add([&] { ++clicks; });
+
+    FakeInput::Tap({240.f, 300.f});
+    Frames(3);
+    EXPECT_EQ(clicks, 1);
+
+    // The keyboard's stand-in touch at the screen centre is not a pointer.
+    go->GetComponent<eng::RectTransform>()->SetCentered({200.f, 200.f});
+    FakeInput::PressKey(eng::Key::Space);
+    Frames(3);
+    EXPECT_EQ(clicks, 1);
+
+    // A mouse press and release over it is a click too.
+    FakeInput::MouseDown(0, {540.f, 960.f});
+    Frames(1);
+    EXPECT_TRUE(ui.pointers().IsPointerOverUI());
+    FakeInput::MouseUp(0, {540.f, 960.f});
+    Frames(2);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(UiModuleTest, AnimatorsStepInTheFrame) {
+    auto clip = std::make_shared<eng::AnimationClip>();
+    clip->tracks.push_back(eng::AnimationTrack::Linear("", eng::AnimatedProperty::LocalScale, {{0.f, 0.f}, {1.f, 1.f}}));
+    auto controller = std::make_shared<eng::AnimatorController>();
+    controller->AddTrigger("Show").AddState("Hidden").AddState("Show", clip);
+    controller->AddTransition("Hidden", "Show", {{"Show"}});
+    eng::GameObject* popup = Element("Popup", root, {100.f, 100.f});
+    auto* animator = popup->AddComponent<eng::Animator>();
+    animator->SetController(controller);
+    animator->SetTrigger("Show");
+    Frames(30);
+    EXPECT_EQ(animator->currentStateName(), "Show");
+    EXPECT_NEAR(popup->transform()->localScale().x, 0.5f, 1e-3f);
+
+    // Unscaled animators keep playing while the game is frozen.
+    eng::Time::SetTimeScale(0.f);
+    animator->updateMode = eng::Animator::UpdateMode::UnscaledTime;
+    Frames(15);
+    EXPECT_NEAR(popup->transform()->localScale().x, 0.75f, 1e-3f);
+    eng::Time::SetTimeScale(1.f);
+}
+
+class InputFieldTest : public UiModuleTest {
+protected:
+    void SetUp() override {
+        UiModuleTest::SetUp();
+        fieldObject = Element("Name", root, {600.f, 100.f}, {0.f, 0.f});
+        fieldObject->AddComponent<eng::Image>();
+        eng::Text* text = Element("Text", fieldObject, {580.f, 90.f})->AddComponent<eng::Text>();
+        placeholder = Element("Placeholder", fieldObject, {580.f, 90.f})->AddComponent<eng::Text>();
+        placeholder->text = "输入名字";
+        field = fieldObject->AddComponent<eng::InputField>();
+        field->placeholder = placeholder;
+        field->characterLimit = 6;
+        shown = text;
+        field->onValueChanged.Add([this](const std::string& v) { log.push_back("changed " + v); });
+        field->onEndEdit.Add([this](const std::string& v) { log.push_back("end " + v); });
+    }
+    void TapField() {
+        FakeInput::Tap({540.f, 960.f});
+        Frames(2);
+    }
+
+    eng::GameObject* fieldObject = nullptr;
+    eng::InputField* field = nullptr;
+    eng::Text* shown = nullptr;
+    eng::Text* placeholder = nullptr;
+    Log log;
+};
+
+TEST_F(InputFieldTest, ImeCompositionThenCommittedChineseUpToTheLimit) {
+    EXPECT_EQ(field->textComponent.get(), shown) << "the first text below the field shows its text";
+    TapField();
+    ASSERT_TRUE(field->isFocused());
+    EXPECT_TRUE(eng::Input::textInputActive());
+
+    FakeInput::Composition("wang", 4);
+    Frames(1);
+    EXPECT_EQ(field->text(), "") << "pre-edit text is not the value yet";
+    EXPECT_EQ(shown->text, "wang");
+    EXPECT_FALSE(placeholder->enabled());
+
+    FakeInput::Text("王小明");
+    Frames(1);
+    EXPECT_EQ(field->text(), "王小明");
+    EXPECT_EQ(field->compositionString(), "");
+
+    FakeInput::Text("是冠军车手");  // only three more fit the limit of six
+    Frames(1);
+    EXPECT_EQ(field->text(), "王小明是冠军");
+    FakeInput::PressKey(eng::Key::Backspace);
+    Frames(1);
+    EXPECT_EQ(field->text(), "王小明是冠");
+    FakeInput::PressKey(eng::Key::Return);
+    Frames(1);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_FALSE(eng::Input::textInputActive());
+    EXPECT_EQ(log, (Log{"changed 王小明", "changed 王小明是冠军", "changed 王小明是冠", "end 王小明是冠"}));
+}
+
+TEST_F(InputFieldTest, HandlersMayRewriteTheTextAndAPressElsewhereEndsTheEdit) {
+    // What the name entry does while typing: show the upper-case form.
+    field->onValueChanged.Add([this](const std::string& v) { field->SetText(eng::ToUpperText(v)); });
+    TapField();
+    FakeInput::Text("ace");
+    Frames(1);
+    EXPECT_EQ(field->text(), "ACE");
+    EXPECT_EQ(log, (Log{"changed ace", "changed ACE"}));
+
+    log.clear();
+    FakeInput::Tap({100.f, 100.f});  // nothing there
+    Frames(2);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(log, (Log{"end ACE"}));
+}
+
+TEST_F(InputFieldTest, EscapeRestoresTheTextTheEditBeganWith) {
+    field->SetTextWithoutNotify("ACE");
+    TapField();
+    FakeInput::Text("R");
+    Frames(1);
+    FakeInput::PressKey(eng::Key::Escape);
+    Frames(1);
+    EXPECT_EQ(field->text(), "ACE");
+    EXPECT_EQ(log, (Log{"changed ACER", "changed ACE", "end ACE"}));
+    EXPECT_TRUE(placeholder->enabled() == false);
+    field->SetText("");
+    EXPECT_TRUE(placeholder->enabled());
+}
+
+}  // namespace
