@@ -5,7 +5,9 @@
 // the left of its point order (the top of a ground profile listed left to
 // right); the optional adjacent points say how the outline continues past
 // each end so bodies slide smoothly over the end vertices too.
-// Chains have no inside: a ray or point query from within finds nothing.
+// Chains have no inside: a point query finds nothing and a ray that starts
+// within meets the outline itself (rays see chain segments from both sides;
+// only collisions are one-sided).
 
 #include <optional>
 #include <vector>

@@ -28,7 +28,8 @@ bool PassesFilter(const b2Fixture* fixture, int layerMask, bool hitTriggers) {
     const Collider2D* c = ColliderOf(fixture);
     if (!c) return false;
     if (fixture->IsSensor() && !hitTriggers) return false;
-    return (static_cast<unsigned>(layerMask) >> (c->layer() & 31)) & 1u;
+    // The object's layer as it is now: a layer set since the last step counts.
+    return (static_cast<unsigned>(layerMask) >> (c->gameObject()->layer() & 31)) & 1u;
 }
 
 class ClosestRay final : public b2RayCastCallback {

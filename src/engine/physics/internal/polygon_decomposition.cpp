@@ -142,14 +142,14 @@ PolygonIssue CleanOutline(std::vector<Vec2>& points) {
     }
     if (p.size() < 3) return PolygonIssue::ZeroArea;
 
+    // Crossings first: a bow tie's lobes cancel to zero signed area.
+    if (HasSelfIntersection(p, 1e-12 * scale * scale)) return PolygonIssue::SelfIntersecting;
     double area2 = 0.0;
     for (size_t i = 0; i < p.size(); ++i) {
         const P a = p[i], b = p[(i + 1) % p.size()];
         area2 += a.x * b.y - b.x * a.y;
     }
     if (std::abs(area2) < weld2) return PolygonIssue::ZeroArea;
-
-    if (HasSelfIntersection(p, 1e-12 * scale * scale)) return PolygonIssue::SelfIntersecting;
 
     if (area2 < 0.0) std::reverse(p.begin(), p.end());
     points.clear();
