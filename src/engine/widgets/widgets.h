@@ -30,4 +30,5 @@
 #include "engine/widgets/text_layout.h"
 #include "engine/widgets/ui_module.h"
 #include "engine/widgets/ui_renderer.h"
+#include "engine/widgets/ui_tweens.h"
 #include "engine/widgets/ui_types.h"

@@ -6,6 +6,7 @@
 #include "engine/input/fake_input.h"
 #include "engine/input/input.h"
 #include "engine/input/input_module.h"
+#include "engine/tween/tween_module.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -174,6 +175,51 @@ TEST_F(InputFieldTest, EscapeRestoresTheTextTheEditBeganWith) {
     EXPECT_TRUE(placeholder->enabled() == false);
     field->SetText("");
     EXPECT_TRUE(placeholder->enabled());
+}
+
+}  // namespace
+
+namespace {
+
+class UiTweenTest : public widgets_test::UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        engine.AddModule(&tweens);
+    }
+    void TearDown() override {
+        engine.Shutdown();
+        engine.RemoveModule(&tweens);
+        UiTest::TearDown();
+    }
+    eng::TweenModule tweens;
+};
+
+TEST_F(UiTweenTest, FadesMovesAndFillsTheirWidgetsAndDieWithThem) {
+    eng::GameObject* go = Element("Gauge", root, {100.f, 20.f});
+    auto* group = go->AddComponent<eng::AlphaGroup>();
+    auto* image = go->AddComponent<eng::Image>();
+    auto* rect = go->GetComponent<eng::RectTransform>();
+    image->type = eng::Image::Type::Filled;
+    image->SetFillAmount(0.f);
+    eng::UiTween::Fade(group, 0.f, 0.5f).SetEase(eng::Ease::Linear);
+    eng::UiTween::FillAmount(image, 1.f, 1.f).SetEase(eng::Ease::Linear);
+    eng::UiTween::AnchorPosY(rect, 500.f, 0.5f);
+    eng::UiTween::ColorTo(image, eng::Color::FromHex(0xFFD700), 0.5f);
+    engine.RunFrames(15, 1.f / 60.f);
+    EXPECT_NEAR(group->alpha, 0.5f, 0.02f);
+    EXPECT_NEAR(image->fillAmount(), 0.25f, 0.02f);
+    engine.RunFrames(16, 1.f / 60.f);
+    EXPECT_FLOAT_EQ(group->alpha, 0.f);
+    EXPECT_FLOAT_EQ(rect->anchoredPosition().y, 500.f);
+    EXPECT_EQ(image->color, eng::Color::FromHex(0xFFD700));
+
+    // Stopped by target; and a tween of a destroyed widget just ends.
+    EXPECT_EQ(eng::Tween::KillByTarget(image), 1);
+    eng::UiTween::Fade(group, 1.f, 1.f);
+    eng::DestroyImmediate(go);
+    engine.RunFrames(5, 1.f / 60.f);
+    EXPECT_EQ(tweens.activeCount(), 0);
 }
 
 }  // namespace
