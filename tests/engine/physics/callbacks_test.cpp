@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "physics_test_util.h"
 
 namespace {
@@ -245,6 +247,26 @@ TEST_F(CallbackTest, HandlersMayCreateAndDestroyBodies) {
     const Kinds kinds = trigger->Kinds();
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), "TriggerEnter:Spawned"), kinds.end());
     EXPECT_EQ(trigger->Count("TriggerEnter"), 3);
+}
+
+// Our own listener never runs game code inside Box2D's step; should anything
+// else try to change the world there, it is refused with a message.
+TEST_F(CallbackTest, WorldChangesInsideTheStepAreRefused) {
+    struct Intruder : b2ContactListener {
+        void BeginContact(b2Contact*) override {
+            if (!made) made = GameObject::Create("Late")->AddComponent<BoxCollider2D>();
+        }
+        BoxCollider2D* made = nullptr;
+    } intruder;
+    MakeTrigger();
+    MakeMover("A", {0.f, 0.f}, 0.f);
+    LogCapture log;
+    World().b2world()->SetContactListener(&intruder);
+    Step();
+    World().b2world()->SetContactListener(nullptr);  // the intruder dies first
+    ASSERT_NE(intruder.made, nullptr);
+    EXPECT_TRUE(log.Contains("refused: Box2D is inside its step"));
+    EXPECT_EQ(intruder.made->shapeCount(), 0);
 }
 
 TEST_F(CallbackTest, DisabledComponentsHearNothing) {
