@@ -130,8 +130,9 @@ Connection Animator::AddEventHandler(const std::string& functionName, std::funct
     return slot->Add(std::move(handler));
 }
 
-bool Animator::Alive(const Handle<Animator>& self, uint64_t generation) const {
-    return self.get() != nullptr && m_generation == generation && isActiveAndEnabled();
+bool Animator::Alive(const Handle<Animator>& self, uint64_t generation) {
+    const Animator* a = self.get();
+    return a != nullptr && a->m_generation == generation && a->isActiveAndEnabled();
 }
 
 bool Animator::EnsureState() {

@@ -83,7 +83,8 @@ private:
     void FireEvent(const std::string& functionName);
     void ApplyPose();
     float Duration() const;
-    bool Alive(const Handle<Animator>& self, uint64_t generation) const;
+    /// Still alive, active and in the same state as when `generation` was read.
+    static bool Alive(const Handle<Animator>& self, uint64_t generation);
 
     std::shared_ptr<const AnimatorController> m_controller;
     const AnimatorState* m_state = nullptr;

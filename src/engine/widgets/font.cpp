@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <string>
 #include <unordered_map>
@@ -79,7 +80,14 @@ std::shared_ptr<Font> Font::FindFamily(const std::string& family, const std::str
     std::shared_ptr<Font> font(new Font());
     font->m_family = family;
     const std::string wanted = "family '" + family + "' for language " + language;
-    if (!FcInit()) {
+    static const bool started = [] {
+        if (!FcInit()) return false;
+        // Nothing else in the program uses fontconfig: release its global
+        // state at exit (keeps leak checkers quiet).
+        std::atexit([] { FcFini(); });
+        return true;
+    }();
+    if (!started) {
         LogOnce(LogLevel::Error, "Text: fontconfig did not start; no font for " + wanted + "; text draws no glyphs");
         return font;
     }

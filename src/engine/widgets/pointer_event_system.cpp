@@ -138,14 +138,17 @@ void PointerEventSystem::CancelAll() {
     for (auto& [id, data] : all) Release(data, true);
 }
 
-void PointerEventSystem::Press(PointerEventData& data, GameObject* hit) {
+void PointerEventSystem::Press(PointerEventData& data, GameObject* hitObject) {
     const int id = data.pointerId;
+    const Handle<GameObject> hitHandle(hitObject);
     data.eligibleForClick = true;
     data.delta = {0.f, 0.f};
-    GameObject* pressed = ExecuteHierarchy<APointerDownHandler>(hit, [&](APointerDownHandler& h) { h.OnPointerDown(data); });
-    // The handler may have cancelled everything (CancelAll) or re-entered.
+    GameObject* pressed =
+        ExecuteHierarchy<APointerDownHandler>(hitObject, [&](APointerDownHandler& h) { h.OnPointerDown(data); });
+    // The handler may have cancelled everything (CancelAll) or destroyed the hit object.
     auto it = m_pointers.find(id);
     if (it == m_pointers.end()) return;
+    GameObject* hit = hitHandle.get();
     PointerEventData& d = it->second;
     if (!pressed) pressed = GetEventHandler<APointerClickHandler>(hit);
     d.pointerPress = pressed;
@@ -186,13 +189,13 @@ void PointerEventSystem::Move(PointerEventData& data, Vec2 position) {
 }
 
 void PointerEventSystem::Release(PointerEventData& data, bool cancelled) {
-    GameObject* pressed = data.pointerPress.get();
-    if (pressed) ExecuteHierarchy<APointerUpHandler>(pressed, [&](APointerUpHandler& h) { h.OnPointerUp(data); });
-    if (!cancelled && data.eligibleForClick) {
-        GameObject* under = RaycastTop(data.position);
-        GameObject* clickTarget = GetEventHandler<APointerClickHandler>(under);
-        if (pressed && clickTarget == pressed && data.pointerPress.get() == pressed)
-            ExecuteHierarchy<APointerClickHandler>(pressed, [&](APointerClickHandler& h) { h.OnPointerClick(data); });
+    const Handle<GameObject> pressed = data.pointerPress;
+    if (GameObject* go = pressed.get())
+        ExecuteHierarchy<APointerUpHandler>(go, [&](APointerUpHandler& h) { h.OnPointerUp(data); });
+    if (!cancelled && data.eligibleForClick && pressed && data.pointerPress == pressed) {
+        GameObject* clickTarget = GetEventHandler<APointerClickHandler>(RaycastTop(data.position));
+        if (clickTarget && clickTarget == pressed.get())
+            ExecuteHierarchy<APointerClickHandler>(clickTarget, [&](APointerClickHandler& h) { h.OnPointerClick(data); });
     }
     if (data.dragging)
         if (GameObject* target = data.pointerDrag.get())

@@ -75,6 +75,8 @@ public:
     void Process(std::span<const PointerSample> pointers);
     /// Cancels every pointer (app paused, focus lost): ups and end-drags, no clicks.
     void CancelAll();
+    /// Forgets every pointer without sending anything (engine shutdown).
+    void Reset() { m_pointers.clear(); m_selected.reset(); }
 
     /// Whether pointer `pointerId` is down and over a UI element.
     bool IsPointerOverUI(int pointerId) const;
@@ -105,7 +107,8 @@ private:
 };
 
 /// Sends an event to the handlers of type T on `start` or its nearest parent
-/// that has any; returns that object (nullptr when none handled it).
+/// that has any; returns that object (nullptr when none handled it, or when a
+/// handler destroyed it).
 template <class T, class F>
 GameObject* ExecuteHierarchy(GameObject* start, F&& call);
 /// The object `ExecuteHierarchy<T>` would send to, without sending.
@@ -130,15 +133,16 @@ GameObject* GetEventHandler(GameObject* start) {
 
 template <class T, class F>
 GameObject* ExecuteHierarchy(GameObject* start, F&& call) {
-    GameObject* target = GetEventHandler<T>(start);
-    if (!target) return nullptr;
+    GameObject* found = GetEventHandler<T>(start);
+    if (!found) return nullptr;
+    const Handle<GameObject> target(found);
     std::vector<Handle<Component>> handlers;
-    for (const auto& c : target->components())
+    for (const auto& c : found->components())
         if (!c->isDestroying() && c->isActiveAndEnabled() && dynamic_cast<T*>(c.get())) handlers.emplace_back(c.get());
     for (Handle<Component>& h : handlers)
         if (Component* c = h.get())
             if (c->isActiveAndEnabled()) call(*dynamic_cast<T*>(c));
-    return target;
+    return target.get();  // null when a handler destroyed it
 }
 
 }  // namespace eng

@@ -80,6 +80,6 @@ void UiModule::PollInput() {
 
 void UiModule::UpdateTweens() { Animator::StepAll(Time::deltaTime(), Time::unscaledDeltaTime()); }
 
-void UiModule::Shutdown() { m_pointers.CancelAll(); }
+void UiModule::Shutdown() { m_pointers.Reset(); }
 
 }  // namespace eng

@@ -100,13 +100,17 @@ TEST_F(PointerTest, HigherSortingOrderCanvasIsHitFirst) {
 class Recorder : public eng::Component, public eng::APointerDownHandler, public eng::APointerUpHandler,
                  public eng::APointerClickHandler {
 public:
-    explicit Recorder(std::vector<std::string>* log) : m_log(log) {}
+    Recorder(std::vector<std::string>* log, GameObject** destroyOnUp) : m_log(log), m_destroyOnUp(destroyOnUp) {}
     void OnPointerDown(eng::PointerEventData&) override { m_log->push_back(name() + ":down"); }
-    void OnPointerUp(eng::PointerEventData&) override { m_log->push_back(name() + ":up"); }
+    void OnPointerUp(eng::PointerEventData&) override {
+        m_log->push_back(name() + ":up");
+        if (*m_destroyOnUp == gameObject()) eng::DestroyImmediate(gameObject());  // last thing: `this` dies here
+    }
     void OnPointerClick(eng::PointerEventData&) override { m_log->push_back(name() + ":click"); }
 
 private:
     std::vector<std::string>* m_log;
+    GameObject** m_destroyOnUp;
 };
 
 class ButtonTest : public PointerTest {
@@ -119,7 +123,7 @@ protected:
         button->onPointerDown.Add([this](const eng::PointerEventData&) { log.push_back("A:onPointerDown"); });
         button->onPointerUp.Add([this](const eng::PointerEventData&) { log.push_back("A:onPointerUp"); });
         button->onClick.Add([this] { log.push_back("A:onClick"); });
-        b->AddComponent<Recorder>(&log);
+        b->AddComponent<Recorder>(&log, &destroyOnUp);
     }
     void Frame(PointerPhase phase, Vec2 position, int id = 0) {
         const PointerSample s{id, position, phase};
@@ -131,6 +135,7 @@ protected:
     GameObject* a = nullptr;
     GameObject* b = nullptr;
     eng::Button* button = nullptr;
+    GameObject* destroyOnUp = nullptr;
     std::vector<std::string> log;
 };
 
@@ -227,6 +232,27 @@ TEST_F(ButtonTest, DragBeginsPastTheThresholdAndStillClicksOnTheButton) {
     ASSERT_EQ(drags.size(), 2u);
     EXPECT_EQ(drags[0], Vec2(8.f, 0.f));
     EXPECT_EQ(drags[1], Vec2(8.f, 3.f));
+}
+
+TEST_F(ButtonTest, ElementsDestroyedDuringAPressGetNoMoreEvents) {
+    // Destroyed at the end of the frame of its press: no release, no click.
+    button->onPointerDown.Add([this](const eng::PointerEventData&) { eng::Destroy(a); });
+    Frame(PointerPhase::Began, kA);
+    engine.Tick(1.f / 60.f);
+    Frame(PointerPhase::Ended, kA);
+    EXPECT_EQ(log, (Log{"A:onPointerDown"}));
+
+    // B's recorder destroys B at once from its release: the button beside it
+    // on B hears nothing more and no click follows.
+    log.clear();
+    destroyOnUp = b;
+    auto* second = b->AddComponent<eng::Button>();
+    second->onPointerUp.Add([this](const eng::PointerEventData&) { log.push_back("B:button up"); });
+    second->onClick.Add([this] { log.push_back("B:button click"); });
+    Frame(PointerPhase::Began, kB);
+    Frame(PointerPhase::Ended, kB);
+    EXPECT_EQ(log, (Log{"B:down", "B:up"}));
+    EXPECT_FALSE(eng::PointerEventSystem::IsPointerOverUI(kB));
 }
 
 TEST_F(ButtonTest, PressTintsTheTargetGraphic) {
