@@ -50,10 +50,35 @@ AnimationTrack AnimationTrack::Steps(std::string path, AnimatedProperty property
     return Make(std::move(path), property, std::move(keys), 2);
 }
 
+AnimationTrack AnimationTrack::Eased(std::string path, AnimatedProperty property, std::vector<EasedKey> keys) {
+    AnimationTrack t;
+    t.path = std::move(path);
+    t.property = property;
+    std::stable_sort(keys.begin(), keys.end(), [](const EasedKey& a, const EasedKey& b) { return a.time < b.time; });
+    t.easedKeys = std::move(keys);
+    return t;
+}
+
+float AnimationTrack::Evaluate(float t) const {
+    if (easedKeys.empty()) return curve.Evaluate(t);
+    if (t <= easedKeys.front().time) return easedKeys.front().value;
+    if (t >= easedKeys.back().time) return easedKeys.back().value;
+    auto next = std::upper_bound(easedKeys.begin(), easedKeys.end(), t,
+                                 [](float time, const EasedKey& k) { return time < k.time; });
+    const EasedKey& k1 = *next;
+    const EasedKey& k0 = *(next - 1);
+    const float span = k1.time - k0.time;
+    if (span <= 0.f) return k1.value;
+    const float x = (t - k0.time) / span;
+    return k0.value + (k1.value - k0.value) * EaseFunction(k0.ease, x, kDefaultOvershoot, 0.f, span);
+}
+
+float AnimationTrack::EndTime() const { return easedKeys.empty() ? curve.EndTime() : easedKeys.back().time; }
+
 float AnimationClip::Duration() const {
     if (length > 0.f) return length;
     float end = 0.f;
-    for (const AnimationTrack& t : tracks) end = std::max(end, t.curve.EndTime());
+    for (const AnimationTrack& t : tracks) end = std::max(end, t.EndTime());
     for (const AnimationEvent& e : events) end = std::max(end, e.time);
     return end;
 }

@@ -279,7 +279,7 @@ void Animator::ApplyPose() {
             }
             target = child->gameObject();
         }
-        ApplyAnimatedProperty(*target, track.property, track.curve.Evaluate(t));
+        ApplyAnimatedProperty(*target, track.property, track.Evaluate(t));
         if (!Alive(self, generation)) return;
     }
 }

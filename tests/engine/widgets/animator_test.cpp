@@ -146,3 +146,24 @@ TEST_F(AnimatorTest, UnknownNamesAndMissingHandlersLogOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimationTrackTest, TweenStyleKeysFollowTheEaseOfTheirSegment) {
+    // A press bounce: down to 0.85 with OutCubic, back to 1 with OutBounce.
+    const AnimationTrack track = AnimationTrack::Eased(
+        "", AnimatedProperty::LocalScale,
+        {{0.1f, 0.85f, eng::Ease::OutBounce}, {0.f, 1.f, eng::Ease::OutCubic}, {0.2f, 1.f}});
+    EXPECT_FLOAT_EQ(track.Evaluate(-1.f), 1.f);
+    EXPECT_NEAR(track.Evaluate(0.05f), 1.f - 0.15f * 0.875f, 1e-5f) << "OutCubic at half way is 0.875";
+    EXPECT_FLOAT_EQ(track.Evaluate(0.1f), 0.85f);
+    EXPECT_NEAR(track.Evaluate(0.15f), 0.85f + 0.15f * eng::EaseFunction(eng::Ease::OutBounce, 0.5f), 1e-5f);
+    EXPECT_FLOAT_EQ(track.Evaluate(5.f), 1.f);
+    EXPECT_FLOAT_EQ(track.EndTime(), 0.2f);
+
+    AnimationClip clip;
+    clip.tracks.push_back(track);
+    EXPECT_FLOAT_EQ(clip.Duration(), 0.2f);
+}
+
+}  // namespace
