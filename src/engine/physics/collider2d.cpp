@@ -65,6 +65,13 @@ void Collider2D::Attach() {
     if (m_world->RefuseIfLocked("Adding a collider")) return;
     m_rigidbody = FindBody();
     if (m_rigidbody && !m_rigidbody->EnsureBody()) m_rigidbody = nullptr;
+    if (m_rigidbody && m_rigidbody->m_world != m_world) {
+        // The body was made in another scene's world (its object moved scene).
+        LogOnce(LogLevel::Warning, Describe(TypeLabel()) +
+                                       ": its Rigidbody2D lives in another scene's physics world; the collider "
+                                       "stays static until the body is enabled again");
+        m_rigidbody = nullptr;
+    }
     if (m_rigidbody) {
         m_rigidbody->AttachCollider(this);
     } else {

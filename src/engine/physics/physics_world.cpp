@@ -104,6 +104,7 @@ PhysicsWorld::~PhysicsWorld() {
         c->m_staticBody = nullptr;
         c->m_rigidbody = nullptr;
         c->m_attached = false;
+        c->m_registered = false;
         c->m_world = nullptr;
     }
     for (Joint2D* j : m_joints) {
@@ -149,7 +150,9 @@ void PhysicsWorld::AddBody(Rigidbody2D* body) {
 void PhysicsWorld::RemoveBody(Rigidbody2D* body) { std::erase(m_bodies, body); }
 
 void PhysicsWorld::AddCollider(Collider2D* collider) {
-    if (collider->m_id == 0) collider->m_id = m_nextColliderId++;
+    // A fresh id each time: the collider's old pairs ended when it left,
+    // and an id from another scene's world must not meet this world's ids.
+    collider->m_id = m_nextColliderId++;
     if (std::find(m_colliders.begin(), m_colliders.end(), collider) == m_colliders.end())
         m_colliders.push_back(collider);
 }

@@ -46,6 +46,13 @@ bool Rigidbody2D::CheckFinite(bool finite, const char* what) const {
 
 void Rigidbody2D::OnEnable() {
     m_shown = true;
+    // An object that moved to another scene takes its body to that world.
+    PhysicsWorld& here = PhysicsWorld::Of(*gameObject());
+    if (m_world && m_world != &here) {
+        DestroyBody();
+        m_world = nullptr;
+    }
+    if (!m_world) m_world = &here;
     if (!EnsureBody()) return;
     ApplyEnabledState();
     AdoptColliders();

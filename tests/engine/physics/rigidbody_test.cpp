@@ -286,3 +286,29 @@ TEST_F(RigidbodyTest, SleepingAndWaking) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace eng;
+
+TEST_F(RigidbodyTest, BodiesOutliveTheWorldOfTheSceneTheyLeft) {
+    MakeGround();
+    GameObject* keeper = MakeBox("Keeper", {0.f, 3.f}, {1.f, 1.f});
+    SceneManager::DontDestroyOnLoad(keeper);
+    SceneManager::Register("Next", [](Scene&) {});
+    Step(5);
+    SceneManager::LoadScene("Next");
+    Step(5);  // the old scene and its world are gone; nothing may dangle
+    auto* rb = keeper->GetComponent<Rigidbody2D>();
+    EXPECT_EQ(rb->body(), nullptr);
+    // Enabled again, the object lives in its new scene's world.
+    keeper->SetActive(false);
+    keeper->SetActive(true);
+    ASSERT_NE(rb->body(), nullptr);
+    EXPECT_EQ(keeper->GetComponent<BoxCollider2D>()->attachedRigidbody(), rb);
+    const float y = rb->position().y;
+    Step(10);
+    EXPECT_LT(rb->position().y, y);  // falling: there is no ground in this world
+}
+
+}  // namespace
