@@ -10,8 +10,11 @@
 // Layout rule (per axis): the anchor box spans parent.min + anchorMin·size to
 // parent.min + anchorMax·size; the element's size is the anchor box size plus
 // sizeDelta; the pivot sits at lerp(anchor box, pivot) + anchoredPosition.
-// Values are computed on demand (and by the canvas pass before drawing and ray
-// casts), so reading a rect right after changing anything is exact.
+// Rects are computed on demand, so reading one right after changing anything
+// is exact. The Transform's local position is written by every RectTransform
+// setter and by the canvas pass (each frame before input and before drawing);
+// after a parent's size changes, call Refresh() before reading Transform
+// values in the same frame.
 
 #include <array>
 

@@ -7,6 +7,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen.h"
 #include "engine/widgets/animator.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/input_field.h"
 #include "engine/widgets/ui_renderer.h"
 
@@ -60,6 +61,9 @@ Vec2 UiModule::WindowToScreen(Vec2 windowPosition) {
 
 void UiModule::PollInput() {
     HookRenderer();  // a renderer created after this module
+    // Layout first, so this frame's code reads laid-out positions (and the
+    // ray casts below see them).
+    Canvas::ForceUpdateCanvases();
     std::vector<PointerSample> samples;
     for (const Touch& t : Input::touches()) {
         if (t.source == TouchSource::Keys) continue;

@@ -1,8 +1,9 @@
 #pragma once
 // The widget toolkit's engine module: add it after the input module.
-//   phase 1 (PollInput): this frame's touches (fingers and the mouse; the
-//     keyboard's stand-in touch is not a pointer) go to the pointer event
-//     system, then keyboard text to the focused input field;
+//   phase 1 (PollInput): the canvas layout pass; then this frame's touches
+//     (fingers and the mouse; the keyboard's stand-in touch is not a pointer)
+//     go to the pointer event system, then keyboard text to the focused
+//     input field;
 //   phase 5 (UpdateTweens): every active animator steps;
 //   drawing: with a Renderer (windowed) the canvases are drawn into the 2D
 //     batch from the renderer's overlay hook, right before the batch is drawn.
