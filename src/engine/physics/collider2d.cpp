@@ -245,13 +245,17 @@ void Collider2D::ApplyMaterial() {
         fx->SetFriction(f);
         fx->SetRestitution(r);
     }
-    // Contacts mix the two materials when they begin: mix again now.
+    // Contacts mix the two materials when they begin: mix again now, and
+    // wake the body so a resting one feels the change.
     b2Body* host = m_fixtures.front()->GetBody();
+    host->SetAwake(true);
     for (b2ContactEdge* e = host->GetContactList(); e; e = e->next) {
         b2Contact* c = e->contact;
         if (internal::ColliderOf(c->GetFixtureA()) == this || internal::ColliderOf(c->GetFixtureB()) == this) {
             c->ResetFriction();
             c->ResetRestitution();
+            c->GetFixtureA()->GetBody()->SetAwake(true);
+            c->GetFixtureB()->GetBody()->SetAwake(true);
         }
     }
 }

@@ -233,3 +233,55 @@ TEST_F(BadInputTest, NanPositionOrForceAssertsInDebugAndIsIgnoredInRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace eng;
+using physics_test::PhysicsTest;
+
+using MaterialTest = PhysicsTest;
+
+TEST_F(MaterialTest, FrictionAndBouncinessAreReplaceableAndEditable) {
+    // A 20° ramp: tan 20° = 0.36, so friction sqrt(a·b) above that holds a box.
+    GameObject* ramp = MakeBox("Ramp", {0.f, 0.f}, {40.f, 1.f}, RigidbodyType2D::Static, false);
+    ramp->transform()->SetEulerAngles({0.f, 0.f, 20.f});
+    auto rough = PhysicsMaterial2D::Create("Rough", 1.f, 0.f);
+    ramp->GetComponent<BoxCollider2D>()->SetSharedMaterial(rough);
+    const Vec2 onRamp = Rotate({0.f, 0.76f}, 20.f);
+    GameObject* box = MakeBox("Box", onRamp, {0.5f, 0.5f});
+    box->transform()->SetEulerAngles({0.f, 0.f, 20.f});
+    auto* collider = box->GetComponent<BoxCollider2D>();
+    auto* rb = box->GetComponent<Rigidbody2D>();
+    EXPECT_FLOAT_EQ(collider->friction(), PhysicsMaterial2D::kDefaultFriction);
+    Step(60);  // default 0.2 on the box: sqrt(0.2 · 1) = 0.45 holds
+    EXPECT_LT(glm::length(rb->velocity()), 0.05f);
+
+    // The body's material applies to its colliders that have none.
+    auto ice = PhysicsMaterial2D::Create("Ice", 0.f, 0.f);
+    rb->SetSharedMaterial(ice);
+    Step(60);
+    EXPECT_GT(glm::length(rb->velocity()), 1.f);  // sliding now
+    // Editing a shared material reaches touching contacts at the next step.
+    rb->SetVelocity({0.f, 0.f});
+    ice->friction = 2.f;
+    Step(30);
+    EXPECT_LT(glm::length(rb->velocity()), 0.05f);
+    EXPECT_FLOAT_EQ(collider->friction(), 2.f);
+
+    // Bounciness mixes as max(a, b): a bouncy ball comes back up.
+    GameObject* ball = GameObject::Create("Ball");
+    ball->transform()->SetPosition({30.f, 5.f, 0.f});
+    ball->AddComponent<Rigidbody2D>();
+    ball->AddComponent<CircleCollider2D>()->SetSharedMaterial(PhysicsMaterial2D::Create("Rubber", 0.2f, 0.9f));
+    MakeBox("Floor", {30.f, -0.5f}, {4.f, 1.f}, RigidbodyType2D::Static, false);
+    float lowest = 10.f, peakAfter = 0.f;
+    for (int i = 0; i < 180; ++i) {
+        Step();
+        const float y = ball->transform()->position().y;
+        if (y < lowest) lowest = y;
+        if (lowest < 0.6f) peakAfter = std::max(peakAfter, y);
+    }
+    EXPECT_GT(peakAfter, 3.f);
+}
+
+}  // namespace
