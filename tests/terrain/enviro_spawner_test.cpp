@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -199,6 +200,27 @@ TEST_F(EnviroSpawnerTest, RaceModeFromCohortOrTournament) {
             EXPECT_FLOAT_EQ(mesh->bounds().max().z, 2.6f);
         }
     }
+}
+
+TEST_F(EnviroSpawnerTest, GroundJitterUsesTheConfiguredScale) {
+    settings.randomVariationScale = 0.15f;
+    eng::Random::Seed(7);
+    EnviroSpawner* spawner = MakeSpawner(TrackDef(100, 0));
+    spawner->EnviroSwitch(EnviroType::Green);
+    const auto& points = Grounds(*spawner)[0]->points();
+    const eng::Curve curve = HillCurve();
+    int moved = 0;
+    for (int j = 0; j <= 100; ++j) {
+        const float t = static_cast<float>(j) / 100.f;
+        const float r = points[static_cast<size_t>(j)].y - 20.f * curve.Evaluate(t);
+        if (j < 10 || j > 90 || j % 5 != 0) {
+            EXPECT_FLOAT_EQ(r, 0.f) << "j " << j;
+        } else {
+            EXPECT_LE(std::fabs(r), 0.15f + 1e-5f) << "j " << j;
+            moved += r != 0.f;
+        }
+    }
+    EXPECT_GT(moved, 10);  // 17 jittered samples, all but a rare exact zero
 }
 
 TEST_F(EnviroSpawnerTest, SecondAnnouncementAddsCollidersReplacesMeshAndTrees) {
