@@ -1,0 +1,70 @@
+#include "level/diamond.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/physics/collider2d.h"
+#include "engine/platform/haptics.h"
+#include "engine/render/particle_system.h"
+#include "engine/tween/tween.h"
+#include "level/game_manager.h"
+#include "level/internal/level_sound.h"
+#include "level/level.h"
+#include "level/level_tags.h"
+#include "level/play_content.h"
+
+namespace game {
+namespace {
+
+/// Turns `satellite` about `pivot` around `axis` by `degrees`, as a rigid
+/// rotation of its offset from the pivot.
+void RotateAround(eng::Transform& satellite, eng::Vec3 pivot, eng::Vec3 axis, float degrees) {
+    const eng::Quat turn = glm::angleAxis(degrees * eng::kDeg2Rad, glm::normalize(axis));
+    satellite.SetPosition(pivot + turn * (satellite.position() - pivot));
+}
+
+}  // namespace
+
+bool Diamond::IsSpecialLevel(int totalLevelDoneCount) { return totalLevelDoneCount % 4 == 1; }
+
+void Diamond::Awake() {
+    const PlayContent content = CurrentPlayContent();
+    special = content.datas && IsSpecialLevel(content.datas->totalLevelDoneCount());
+    if (eng::GameObject* decoration = m_specialLevelSpecificGO.get()) decoration->SetActive(special);
+}
+
+void Diamond::Update() {
+    const eng::Vec3 pivot = transform()->position();
+    const float step = -(m_speed * eng::Time::deltaTime());
+    const eng::Quat upright = eng::EulerToQuat({-90.f, 0.f, 0.f});
+    if (eng::GameObject* left = m_diamondChildLeft.get()) {
+        RotateAround(*left->transform(), pivot, {1.f, 1.f, 0.f}, step);
+        left->transform()->SetRotation(upright);
+    }
+    if (eng::GameObject* right = m_diamondChildRight.get()) {
+        RotateAround(*right->transform(), pivot, {-1.f, 1.f, 0.f}, step);
+        right->transform()->SetRotation(upright);
+    }
+}
+
+void Diamond::OnTriggerEnter2D(eng::Collider2D& other) {
+    if (!collectable || !other.gameObject()->CompareTag(kPlayerCarTag)) return;
+    collectable = false;
+    CollectDiamond();
+}
+
+void Diamond::CollectDiamond() {
+    if (eng::ParticleSystem* idle = m_basePS.get()) idle->Stop(true, true);
+    if (eng::ParticleSystem* burst = m_collectPS.get()) burst->Play();
+    const GameManager* gm = GameManager::Instance();
+    if (Level* level = gm ? gm->currentLevel.get() : nullptr)
+        level->AddLevelCurrency(Value(special, CurrentGameSettings().softGainByCollectible));
+    eng::Haptics::Play(eng::HapticPattern::RigidImpact);
+    PlayLevelSfx(special ? "Diamond Special" : "Diamond", 1.f);
+    if (eng::GameObject* gem = m_diamondTFM.get()) {
+        eng::Tween::PunchRotation(gem->transform(), {0.f, 360.f, 0.f}, 0.5f, 10, 1.f).SetLink(gem);
+        eng::Tween::Scale(gem->transform(), 0.f, 0.2f).SetLink(gem);
+    }
+    eng::Destroy(gameObject(), kDestroyDelay);
+}
+
+}  // namespace game

@@ -1,0 +1,275 @@
+#include "level/game_manager.h"
+
+#include "app/application_manager.h"
+#include "engine/audio/audio_listener.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/platform/haptics.h"
+#include "engine/render/virtual_camera.h"
+#include "engine/widgets/pointer_event_system.h"
+#include "level/internal/level_sound.h"
+#include "level/level.h"
+#include "level/level_choice.h"
+#include "level/level_event_hook.h"
+#include "level/level_template_info.h"
+#include "level/play_content.h"
+#include "vehicle/car_controller.h"
+
+namespace game {
+
+// --- queries ----------------------------------------------------------------------------
+
+bool GameManager::isInTournament() {
+    const GameManager* gm = Instance();
+    return gm && gm->m_isInTournament;
+}
+
+int GameManager::ChosenNextIndex() const {
+    const PlayContent content = CurrentPlayContent();
+    if (!content.complete()) return 0;
+    const int n = static_cast<int>(content.assets->levels(content.config->game).size());
+    return NextLevelIndex(content.datas->levelProgression(), content.datas->totalLevelDoneCount(), n);
+}
+
+// --- lifecycle ----------------------------------------------------------------------------
+
+void GameManager::Awake() {
+    if (isDuplicateSingleton()) return;
+    m_carHost.gameManager = this;
+    CarHost::Set(&m_carHost);
+}
+
+void GameManager::Start() { gameState = GameState::InMenu; }
+
+void GameManager::Update() {
+    if (!m_restartWaitingForInput || eng::Input::touchCount() == 0) return;
+    if (eng::Input::GetTouch(0).phase != eng::TouchPhase::Began) return;
+    canInput = true;
+    m_restartWaitingForInput = false;
+}
+
+void GameManager::OnDestroy() {
+    CarHost::Clear(&m_carHost);
+    DestroyEndGameEffect();
+}
+
+// --- the cars' view of the game ---------------------------------------------------------
+
+bool GameManager::CarHostAdapter::canInput() const { return gameManager && gameManager->canInput; }
+
+bool GameManager::CarHostAdapter::isInGame() const {
+    return gameManager && gameManager->gameState == GameState::InGame;
+}
+
+bool GameManager::CarHostAdapter::isInTournament() const { return gameManager && gameManager->m_isInTournament; }
+
+void GameManager::CarHostAdapter::ReportLevelFailed() {
+    if (Level* level = gameManager ? gameManager->currentLevel.get() : nullptr) level->OnLevelFailed(0.f);
+}
+
+void GameManager::CarHostAdapter::SetDefaultAudioListenerEnabled(bool enabled) {
+    if (eng::AudioListener* listener = gameManager ? gameManager->defaultAudioListener.get() : nullptr)
+        listener->SetEnabled(enabled);
+}
+
+// --- loading ---------------------------------------------------------------------------------
+
+void GameManager::LoadNextLevel() {
+    LoadLevel(ChosenNextIndex());
+    gameState = GameState::InMenu;
+}
+
+void GameManager::BackToHome() { LoadLevel(ChosenNextIndex()); }
+
+void GameManager::LoadLevel(int levelIndex) {
+    if (m_loading) return;
+    m_loading = true;
+    DestroyEndGameEffect();
+    StartSequence(LoadByIndex(levelIndex));
+}
+
+void GameManager::LoadLevel(const NamedTemplate& level, int index) {
+    DestroyEndGameEffect();
+    StartSequence(LoadByTemplate(level, index));
+}
+
+void GameManager::RemoveCurrentLevel() {
+    if (Level* level = currentLevel.get()) eng::Destroy(level->gameObject());
+}
+
+eng::Sequence GameManager::LoadByIndex(int levelIndex) {
+    RemoveCurrentLevel();
+    co_await eng::WaitFrame();
+    m_loading = false;
+    const PlayContent content = CurrentPlayContent();
+    if (!content.complete()) {
+        eng::LogOnce(eng::LogLevel::Error,
+                     "GameManager: no configuration, catalogue or player data to choose a level from; start the "
+                     "application manager (or set the play content) before loading a level");
+        co_return;
+    }
+    const GameSettings& settings = content.config->game;
+    const LevelChoice choice = ChooseLevel(levelIndex, content.assets->levels(settings), content.assets->randomLevel,
+                                           settings.onBoardingLevelToSkipCount, settings.cohortRandomLevels);
+    m_currentLevelIndex = choice.index;
+    CreateLevel(choice.level, choice.generated);
+}
+
+eng::Sequence GameManager::LoadByTemplate(NamedTemplate level, int index) {
+    RemoveCurrentLevel();
+    co_await eng::WaitFrame();
+    m_currentLevelIndex = index;
+    CreateLevel(level, false);
+}
+
+bool GameManager::CreateLevel(const NamedTemplate& level, bool generated) {
+    m_isInTournament = LevelTemplateType(level.name()) == LevelType::Tournament;
+    const eng::TemplateRef recipe = level.Get();
+    if (!recipe) {
+        eng::LogError("GameManager: the level template '" + level.name() +
+                      "' is not registered; register the level templates before the main scene loads");
+        currentLevel.reset();
+        return false;
+    }
+    Level* created = recipe->InstantiateAs<Level>();
+    currentLevel = created;
+    if (!created) return false;
+    if (generated) created->GenerateRandom(false);
+    return true;
+}
+
+void GameManager::DestroyEndGameEffect() {
+    if (eng::GameObject* effect = m_endGamePS.get()) eng::Destroy(effect);
+    m_endGamePS.reset();
+}
+
+// --- play --------------------------------------------------------------------------------------
+
+void GameManager::StartLevel() {
+    gameState = GameState::InGame;
+    canInput = true;
+    OnLevelStart.Raise();
+    if (Level* level = currentLevel.get())
+        if (CarController* car = level->vehicle()) car->InitMotorAudioSource();
+    PlayLevelSfx("Motor Start");
+}
+
+void GameManager::LevelWon() {
+    if (gameState != GameState::InGame) return;
+    gameState = GameState::EndGame;
+    m_restartWaitingForInput = false;
+
+    const PlayContent content = CurrentPlayContent();
+    if (GameDatas* datas = content.datas) {
+        if (m_isInTournament) {
+            const uint32_t cooldown = content.config ? content.config->game.tournamentCooldown : 0;
+            datas->SetTournamentCooldownRemainingTime(ApplicationManager::utcTime() + cooldown);
+            datas->SetPlayerRank(datas->playerRank() + 3);
+            const int32_t nation = datas->lastRndOpponentNationIndex();
+            std::vector<int32_t> defeated = datas->nationsDefeated();
+            if (std::find(defeated.begin(), defeated.end(), nation) != defeated.end()) {
+                datas->SetRecentNationDefeated(-1);
+            } else {
+                defeated.push_back(nation);
+                datas->SetNationsDefeated(std::move(defeated));
+                datas->SetRecentNationDefeated(nation);
+            }
+            datas->SetTournamentDoneCount(datas->tournamentDoneCount() + 1);
+        } else {
+            LevelEventHook().LevelSueccessStat(datas->totalLevelDoneCount());
+            datas->SetPlayerRank(datas->playerRank() + 1);
+            datas->SetLevelGiftProgression(datas->levelGiftProgression() + 1);
+            if (m_currentLevelIndex == datas->levelProgression()) {
+                datas->SetLevelProgression(datas->levelProgression() + 1);
+                datas->SetPostGameLevelDoneCount(0);
+            } else {
+                datas->SetPostGameLevelDoneCount(datas->postGameLevelDoneCount() + 1);
+            }
+            datas->SetTotalLevelDoneCount(datas->totalLevelDoneCount() + 1);
+        }
+    } else {
+        eng::LogOnce(eng::LogLevel::Error, "GameManager: a level was won without player data; nothing was booked");
+    }
+
+    OnLevelEnd.Raise(true);
+    canInput = false;
+    eng::Haptics::Play(eng::HapticPattern::Success);
+
+    if (const eng::TemplateRef effect = particleWinPrefab.Get()) {
+        eng::CameraBrain* brain = cameraBrain.get();
+        m_endGamePS = effect->Instantiate(brain ? brain->transform() : nullptr);
+    }
+}
+
+void GameManager::LevelFailed() {
+    if (gameState != GameState::InGame) return;
+    if (Level* level = currentLevel.get())
+        if (CarController* car = level->vehicle()) car->LevelFailed();
+    m_restartWaitingForInput = false;
+    canInput = false;
+    gameState = GameState::EndGame;
+    eng::Haptics::Play(eng::HapticPattern::Failure);
+    const PlayContent content = CurrentPlayContent();
+    LevelEventHook().LevelFailStat(content.datas ? content.datas->totalLevelDoneCount() : 0);
+    OnLevelEnd.Raise(false);
+}
+
+void GameManager::RestartLevel() {
+    m_restartWaitingForInput = true;
+    canInput = false;
+    if (isInTournament()) {
+        const PlayContent content = CurrentPlayContent();
+        const int nation = content.datas ? content.datas->lastRndOpponentNationIndex() : -1;
+        const auto* nations = content.assets ? &content.assets->listNationInfos : nullptr;
+        if (nations && nation >= 0 && static_cast<size_t>(nation) < nations->size()) {
+            LoadLevel((*nations)[static_cast<size_t>(nation)].level, kTemplateLevelIndex);
+        } else {
+            // No opponent nation to race again: replay the level list's choice.
+            eng::LogWarning(eng::Str("GameManager: restart of a tournament level without an opponent nation (",
+                                     nation, "); the next classic level loads instead"));
+            LoadLevel(ChosenNextIndex());
+        }
+    } else {
+        LoadLevel(m_currentLevelIndex);
+    }
+    gameState = GameState::InGame;
+    if (Level* level = currentLevel.get()) level->RetryGame();
+}
+
+void GameManager::StopOnGoingLevel() {
+    canInput = false;
+    m_restartWaitingForInput = false;
+    if (gameState == GameState::InGame) {
+        gameState = GameState::InMenu;
+        eng::Haptics::Play(eng::HapticPattern::LightImpact);
+    }
+}
+
+bool GameManager::isMousePositionOverUI() const {
+    static constexpr const char* kNotOverUi = "没点到UI上";
+    eng::Vec2 windowPosition{0.f};
+    bool fingerTouch = false;
+    for (const eng::Touch& touch : eng::Input::touches()) fingerTouch |= touch.source == eng::TouchSource::Finger;
+    if (fingerTouch) {
+        const eng::Touch first = eng::Input::GetTouch(0);
+        if (first.phase != eng::TouchPhase::Began) {
+            eng::LogInfo(kNotOverUi);
+            return false;
+        }
+        windowPosition = first.position;
+    } else {
+        if (!eng::Input::GetMouseButton(0)) {
+            eng::LogInfo(kNotOverUi);
+            return false;
+        }
+        windowPosition = eng::Input::mousePosition();
+    }
+    if (!eng::PointerEventSystem::current()) {
+        eng::LogError("null EventSystem");
+        return false;
+    }
+    return !eng::PointerEventSystem::RaycastAll(eng::Input::ToYUp(windowPosition)).empty();
+}
+
+}  // namespace game
