@@ -13,8 +13,10 @@
 #include "engine/input/input_module.h"
 #include "engine/input/sdl_event_hub.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screen.h"
 #include "engine/render/window.h"
 #include "engine/tween/tween_module.h"
+#include "engine/widgets/ui_module.h"
 
 namespace game {
 
@@ -26,6 +28,9 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeConfig& config, std::strin
 
     if (config.headless) {
         rt->m_input = std::make_unique<eng::InputModule>(eng::InputModuleConfig{false});
+        // Headless touches land on the same virtual screen the UI lays out on.
+        eng::Screen::ResetToDefault();
+        eng::Input::SetScreenSize(eng::Screen::width(), eng::Screen::height());
         rt->m_tweens = std::make_unique<eng::TweenModule>();
         rt->m_audio = std::make_unique<eng::AudioSystem>(eng::AudioSystemConfig{eng::AudioOutput::None});
     } else {
@@ -52,7 +57,9 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeConfig& config, std::strin
     }
     // Frame phases run modules in this order: input first, the renderer last.
     eng::Engine& e = *rt->m_engine;
+    rt->m_ui = std::make_unique<eng::UiModule>();
     e.AddModule(rt->m_input.get());
+    e.AddModule(rt->m_ui.get());
     e.AddModule(rt->m_tweens.get());
     e.AddModule(rt->m_audio.get());
     if (rt->m_renderer) e.AddModule(rt->m_renderer.get());
@@ -67,11 +74,13 @@ Runtime::~Runtime() {
         if (m_renderer) m_engine->RemoveModule(m_renderer.get());
         if (m_audio) m_engine->RemoveModule(m_audio.get());
         if (m_tweens) m_engine->RemoveModule(m_tweens.get());
+        if (m_ui) m_engine->RemoveModule(m_ui.get());
         if (m_input) m_engine->RemoveModule(m_input.get());
     }
     m_renderer.reset();
     m_audio.reset();
     m_tweens.reset();
+    m_ui.reset();
     m_input.reset();
     m_engine.reset();
     m_window.reset();

@@ -19,6 +19,7 @@ class Renderer;
 class InputModule;
 class AudioSystem;
 class TweenModule;
+class UiModule;
 }  // namespace eng
 
 namespace game {
@@ -54,6 +55,7 @@ private:
     std::unique_ptr<eng::Window> m_window;
     std::unique_ptr<eng::InputModule> m_input;
     std::unique_ptr<eng::TweenModule> m_tweens;
+    std::unique_ptr<eng::UiModule> m_ui;
     std::unique_ptr<eng::AudioSystem> m_audio;
     std::unique_ptr<eng::Renderer> m_renderer;
     eng::ScopedConnection m_windowEvents;

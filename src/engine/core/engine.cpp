@@ -130,8 +130,10 @@ void Engine::RunFixedSteps(float scaledDt) {
             Component* c = m_fixedUpdate[i];
             if (c && c->m_started) c->FixedUpdate();
         }
-        for (Scene* scene : {m_activeScene.get(), m_persistentScene.get()})
-            for (SceneSystem* system : scene->systems()) system->FixedStep(static_cast<float>(step));
+        for (Scene* scene : {m_activeScene.get(), m_persistentScene.get()}) {
+            // By index: a handler may create the scene's first system of a kind.
+            for (size_t s = 0; s < scene->systems().size(); ++s) scene->systems()[s]->FixedStep(static_cast<float>(step));
+        }
         t.inFixedStep = false;
     }
     // Steps that did not fit are dropped, not carried: a slow machine slows

@@ -66,7 +66,7 @@ public:
     using Handler = std::function<void(Args...)>;
 
     Event() : m_self(std::make_shared<detail::EventCore*>(static_cast<detail::EventCore*>(this))) {}
-    ~Event() override = default;
+    ~Event() override { *m_self = nullptr; }
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -97,6 +97,9 @@ public:
 
     void Raise(Args... args) {
         if (m_entries.empty()) return;
+        // A handler may destroy this event (its owner dies): keep our own
+        // pointer cell alive and stop as soon as the destructor clears it.
+        std::shared_ptr<detail::EventCore*> alive = m_self;
         ++m_raising;
         const size_t count = m_entries.size();
         for (size_t i = 0; i < count; ++i) {
@@ -105,6 +108,7 @@ public:
             std::shared_ptr<Entry> entry = m_entries[i];
             if (entry->id == 0) continue;
             entry->handler(args...);
+            if (*alive == nullptr) return;
         }
         if (--m_raising == 0 && m_needsCompact) Compact();
     }
@@ -142,10 +146,13 @@ private:
     bool m_needsCompact = false;
 };
 
-inline bool Connection::connected() const { return m_id != 0 && !m_core.expired(); }
+inline bool Connection::connected() const {
+    auto core = m_core.lock();
+    return m_id != 0 && core && *core != nullptr;
+}
 
 inline void Connection::Disconnect() {
-    if (auto core = m_core.lock()) (*core)->RemoveId(m_id);
+    if (auto core = m_core.lock(); core && *core) (*core)->RemoveId(m_id);
     m_core.reset();
     m_id = 0;
 }

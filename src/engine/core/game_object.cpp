@@ -41,7 +41,7 @@ void GameObject::SetLayerRecursive(int layer) {
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &m_transform; t; t = t->parent()) {
         const GameObject* go = t->gameObject();
-        if (!go->m_activeSelf || go->m_constructing) return false;
+        if (!go->m_activeSelf || go->m_constructing || go->m_tearingDown) return false;
     }
     return m_scene && m_scene->isLive();
 }
@@ -153,7 +153,9 @@ void GameObject::DestroyNow() {
     // 1. hide (OnDisable, stop sequences) 2. OnDestroy for the subtree
     // 3. unlink and free, children first.
     m_destroying = true;
-    if (activeInHierarchy()) Deactivate();
+    const bool wasActive = activeInHierarchy();
+    m_tearingDown = true;  // OnDisable and OnDestroy see the object as inactive
+    if (wasActive) Deactivate();
     else {
         // Inactive objects may still own stopped-but-registered sequences.
         Engine& engine = Engine::Get();

@@ -92,6 +92,7 @@ private:
     bool m_activeSelf = true;
     bool m_constructing = false;  // inside a template build: nothing awakes yet
     bool m_destroying = false;
+    bool m_tearingDown = false;  // inside DestroyNow: no longer active
 };
 
 /// Destroys at the end of the frame (after `delay` seconds of scaled time).

@@ -1,6 +1,7 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -20,26 +21,37 @@ void Transform::SetHasChangedRecursive() {
     for (Transform* c : m_children) c->SetHasChangedRecursive();
 }
 
+namespace {
+bool IsFiniteQuat(const Quat& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+// In release builds a non-finite value is logged once (by ENG_ASSERT) and ignored.
+#define TRANSFORM_REQUIRE_FINITE(cond, what)                                                        \
+    ENG_ASSERT(cond, what " got a NaN or infinite value; check the caller's maths");               \
+    if (!(cond)) return
+}  // namespace
+
 void Transform::SetLocalPosition(Vec3 p) {
-    ENG_ASSERT(IsFinite(p), "SetLocalPosition got a NaN or infinite value; check the caller's maths");
+    TRANSFORM_REQUIRE_FINITE(IsFinite(p), "SetLocalPosition");
     m_localPosition = p;
     MarkDirty();
     SetHasChangedRecursive();
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
+    TRANSFORM_REQUIRE_FINITE(IsFiniteQuat(q), "SetLocalRotation");
     m_localRotation = glm::normalize(q);
     MarkDirty();
     SetHasChangedRecursive();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
+    TRANSFORM_REQUIRE_FINITE(IsFinite(s), "SetLocalScale");
     m_localScale = s;
     MarkDirty();
     SetHasChangedRecursive();
 }
 
 void Transform::SetLocalPositionAndRotation(Vec3 p, const Quat& q) {
+    TRANSFORM_REQUIRE_FINITE(IsFinite(p) && IsFiniteQuat(q), "SetLocalPositionAndRotation");
     m_localPosition = p;
     m_localRotation = glm::normalize(q);
     MarkDirty();
@@ -77,6 +89,7 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, const Quat& q) {
+    TRANSFORM_REQUIRE_FINITE(IsFinite(p) && IsFiniteQuat(q), "SetPositionAndRotation");
     if (m_parent) {
         SetLocalPositionAndRotation(m_parent->InverseTransformPoint(p), glm::inverse(m_parent->rotation()) * q);
     } else {

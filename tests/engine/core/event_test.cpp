@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -64,6 +65,20 @@ TEST(EventTest, ScopedConnectionRemovesOnDestructionAndOutlivesItsEvent) {
     }
     outlives.Disconnect();  // the event is gone: must be a no-op
     SUCCEED();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EventTest, HandlerDestroyingTheEventStopsTheRaiseSafely) {
+    auto owner = std::make_unique<eng::Event<>>();
+    int after = 0;
+    owner->Add([&] { owner.reset(); });
+    owner->Add([&] { ++after; });
+    owner->Raise();
+    EXPECT_EQ(owner, nullptr);
+    EXPECT_EQ(after, 0) << "handlers of a destroyed event are not called";
 }
 
 }  // namespace

@@ -209,3 +209,22 @@ TEST(LifecycleDeathTest, UsingADestroyedObjectAsserts) {
 #endif
 
 }  // namespace
+
+namespace {
+
+struct ActiveProbe : eng::Component {
+    bool* activeDuringDisable = nullptr;
+    void OnDisable() override { *activeDuringDisable = isActiveAndEnabled() || gameObject()->activeInHierarchy(); }
+};
+
+TEST(LifecycleTeardownTest, ObjectBeingDestroyedIsInactiveDuringOnDisable) {
+    eng::Engine engine;
+    bool active = true;
+    auto* go = eng::GameObject::Create("dying");
+    go->AddComponent<ActiveProbe>()->activeDuringDisable = &active;
+    eng::Destroy(go);
+    engine.Tick(1.f / 60.f);
+    EXPECT_FALSE(active);
+}
+
+}  // namespace

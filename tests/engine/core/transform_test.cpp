@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/core.h"
 
 namespace {
@@ -84,5 +86,33 @@ TEST_F(TransformTest, ReparentingUnderInactiveParentHidesChild) {
     off->SetActive(true);
     EXPECT_EQ(counter->enables, 2);
 }
+
+}  // namespace
+
+namespace {
+
+#ifdef NDEBUG
+TEST(TransformReleaseTest, NonFiniteValuesAreIgnoredAndLogged) {
+    eng::Engine engine;
+    auto* t = eng::GameObject::Create("t")->transform();
+    t->SetPosition({1, 2, 3});
+    eng::LogCapture capture;
+    t->SetPosition({NAN, 0, 0});
+    t->SetLocalScale({INFINITY, 1, 1});
+    t->SetLocalRotation(eng::Quat(NAN, 0, 0, 0));
+    EXPECT_EQ(t->position(), eng::Vec3(1, 2, 3));
+    EXPECT_EQ(t->localScale(), eng::Vec3(1, 1, 1));
+    EXPECT_TRUE(capture.Contains("NaN or infinite"));
+}
+#else
+TEST(TransformDeathTest, NonFiniteValuesAssertInDebug) {
+    EXPECT_DEATH(
+        {
+            eng::Engine engine;
+            eng::GameObject::Create("t")->transform()->SetLocalScale({NAN, 1, 1});
+        },
+        "NaN or infinite");
+}
+#endif
 
 }  // namespace
