@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/init_scene.h"
 #include "command_line.h"
+#include "content/content.h"
 #include "runtime.h"
 #include "engine/core/core.h"
 #include "engine/platform/culture.h"
@@ -30,6 +32,9 @@ int Run(const game::Options& options) {
         eng::LogWarning("Progress will not be saved in this run: the data folder cannot be written");
     }
 
+    // Authored content first: a broken content file stops start-up here.
+    if (!game::LoadContent(eng::Application::contentPath())) return 1;
+
     game::RuntimeConfig config;
     config.headless = options.headless;
     config.frames = options.frames;
@@ -40,6 +45,8 @@ int Run(const game::Options& options) {
         eng::LogError(error);
         return 1;
     }
+    game::RegisterInitScene();
+    eng::SceneManager::LoadScene("InitScene");
     runtime->Run();
     return 0;
 }
