@@ -1,0 +1,227 @@
+#include "vehicle/car_template.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/physics/circle_collider2d.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/physics_material2d.h"
+#include "engine/physics/polygon_collider2d.h"
+#include "engine/physics/rigidbody2d.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_filter.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/tire.h"
+
+namespace game {
+
+namespace {
+
+eng::GameObject* Child(eng::GameObject& parent, const std::string& name, eng::Vec3 localPosition) {
+    eng::GameObject* child = eng::GameObject::Create(name, parent.transform());
+    child->transform()->SetLocalPosition(localPosition);
+    return child;
+}
+
+eng::AudioSource* MotorSource(eng::GameObject& chassis, const std::string& name) {
+    eng::AudioSource* source = Child(chassis, name, {0.f, 0.f, 0.f})->AddComponent<eng::AudioSource>();
+    source->SetPlayOnAwake(false);
+    source->SetLoop(true);
+    source->SetVolume(0.f);
+    return source;
+}
+
+Tire* BuildWheel(eng::GameObject& chassis, const std::string& name, const WheelSpec& wheel,
+                 const eng::PhysicsMaterial2DPtr& material) {
+    eng::GameObject* go = Child(chassis, name, eng::ToVec3(wheel.position));
+    auto* body = go->AddComponent<eng::Rigidbody2D>();
+    body->SetAngularDrag(wheel.angularDrag);
+    body->SetSharedMaterial(material);
+    go->AddComponent<eng::CircleCollider2D>()->SetRadius(wheel.colliderRadius);
+    Tire* tire = go->AddComponent<Tire>();
+    tire->rigidBody = body;
+    tire->SetRadii(wheel.tireInnerRadius, wheel.tireOuterRadius);
+    tire->SetSubdivisions(Tire::kSectorCount);
+    return tire;
+}
+
+eng::WheelJoint2D* Suspension(eng::GameObject& chassis, const CarSpec& spec, const WheelSpec& wheel, Tire* tire) {
+    auto* joint = chassis.AddComponent<eng::WheelJoint2D>();
+    joint->SetAnchor(wheel.position);
+    joint->SetConnectedBody(tire->rigidBody.get());
+    joint->SetAxis({0.f, 1.f});
+    joint->SetSuspension(spec.suspension);
+    joint->SetTranslationLimits(true, spec.suspensionLower, spec.suspensionUpper);
+    return joint;
+}
+
+void BuildSmoke(eng::ParticleSystem& smoke) {
+    smoke.playOnAwake = false;
+    smoke.looping = true;
+    smoke.duration = 1.f;
+    smoke.startLifetime = {0.4f, 0.7f};
+    smoke.startSpeed = {0.6f, 1.2f};
+    smoke.startSize = {0.15f, 0.3f};
+    smoke.startColor = eng::Color(0.55f, 0.55f, 0.58f, 0.55f);
+    smoke.rateOverTime = 30.f;
+    smoke.shape = eng::ParticleShape::Cone;
+    smoke.shapeAngle = 15.f;
+    smoke.shapeRadius = 0.05f;
+    smoke.gravityModifier = -0.05f;
+    smoke.simulationSpace = eng::ParticleSimulationSpace::World;
+    smoke.maxParticles = 60;
+}
+
+void BuildCrown(eng::GameObject& crown) {
+    crown.AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Cone(0.22f, 0.3f, 5, "Crown"));
+    auto material = std::make_shared<eng::Material>(eng::Shader::Lit(), "Crown");
+    material->SetColor(eng::Color::FromHex(0xFFC83D));
+    crown.AddComponent<eng::MeshRenderer>()->SetSharedMaterial(material);
+    crown.SetActive(false);
+}
+
+/// The vertices and triangles of one sub-mesh as a mesh of their own.
+std::shared_ptr<eng::Mesh> ExtractSubMesh(const eng::Mesh& source, int subMesh, std::string name) {
+    std::unordered_map<int, int> remap;
+    std::vector<eng::Vec3> vertices;
+    std::vector<eng::Vec2> uv;
+    std::vector<int> triangles;
+    const bool hasUv = !source.uv().empty();
+    for (int index : source.GetTriangles(subMesh)) {
+        auto [it, added] = remap.emplace(index, static_cast<int>(vertices.size()));
+        if (added) {
+            vertices.push_back(source.vertices()[static_cast<size_t>(index)]);
+            if (hasUv) uv.push_back(source.uv()[static_cast<size_t>(index)]);
+        }
+        triangles.push_back(it->second);
+    }
+    auto mesh = eng::Mesh::Create(std::move(name));
+    mesh->SetVertices(std::move(vertices));
+    if (hasUv) mesh->SetUVs(std::move(uv));
+    mesh->SetTriangles(std::move(triangles));
+    mesh->RecalculateNormals();
+    return mesh;
+}
+
+}  // namespace
+
+CarSpec PlayerCarSpec() { return CarSpec{}; }
+
+eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
+    eng::LayerMask::SetLayerName(kCarLayer, kCarLayerName);
+    return eng::TemplateLibrary::Register(spec.templateName, [spec](eng::GameObject& root) {
+        root.tag = spec.tag;
+
+        auto* chassis = root.AddComponent<eng::Rigidbody2D>();
+        chassis->SetDrag(spec.chassisDrag);
+        chassis->SetAngularDrag(spec.chassisAngularDrag);
+        chassis->SetCenterOfMass(spec.centerOfMass);
+        // A sleeping body gets no trigger-stay calls: the stuck rule needs
+        // them while the car lies still on its roof.
+        chassis->SetSleepingAllowed(false);
+        auto bodyMaterial = eng::PhysicsMaterial2D::Create("CarBody", spec.chassisFriction, 0.f);
+        auto* box = root.AddComponent<eng::BoxCollider2D>();
+        box->SetSize(spec.chassisSize);
+        box->SetSharedMaterial(bodyMaterial);
+        if (spec.cabinOutline.size() >= 3) {
+            auto* cabin = root.AddComponent<eng::PolygonCollider2D>();
+            cabin->SetPoints(spec.cabinOutline);
+            cabin->SetSharedMaterial(bodyMaterial);
+        }
+
+        CarController* controller =
+            spec.addController ? spec.addController(root) : root.AddComponent<CarController>();
+
+        auto tireMaterial = eng::PhysicsMaterial2D::Create("Tire", spec.tireFriction, spec.tireBounciness);
+        Tire* front = BuildWheel(root, "FrontWheel", spec.frontWheel, tireMaterial);
+        Tire* back = BuildWheel(root, "BackWheel", spec.backWheel, tireMaterial);
+        Suspension(root, spec, spec.frontWheel, front);
+        Suspension(root, spec, spec.backWheel, back);
+
+        eng::GameObject* trigger = Child(root, "StuckTrigger", {0.f, 0.f, 0.f});
+        auto* triggerBox = trigger->AddComponent<eng::BoxCollider2D>();
+        triggerBox->SetSize(spec.stuckTriggerSize);
+        triggerBox->SetOffset(spec.stuckTriggerCenter);
+        triggerBox->SetIsTrigger(true);
+
+        CarController::Parts parts;
+        parts.rigidBody = chassis;
+        parts.frontTire = front;
+        parts.backTire = back;
+        parts.bodyParent = Child(root, "Body", spec.bodyAnchor)->transform();
+        const eng::Vec2 track = spec.backWheel.position - eng::Vec2(0.f, spec.backWheel.tireOuterRadius);
+        parts.trailLeft = Child(root, "TrailLeft", {track.x, track.y, -spec.trailDepth})->transform();
+        parts.trailRight = Child(root, "TrailRight", {track.x, track.y, spec.trailDepth})->transform();
+
+        eng::GameObject* exhaust = Child(root, "Exhaust", spec.exhaust);
+        exhaust->transform()->SetLocalEulerAngles({0.f, -90.f, 0.f});  // the cone emits along +z: backwards
+        auto* smoke = exhaust->AddComponent<eng::ParticleSystem>();
+        BuildSmoke(*smoke);
+        parts.smokePS = smoke;
+
+        eng::GameObject* crown = Child(root, "Crown", spec.crownPosition);
+        BuildCrown(*crown);
+        parts.crown = crown;
+
+        parts.audioLow = MotorSource(root, "MotorLow");
+        parts.audioHigh = MotorSource(root, "MotorHigh");
+        parts.audioRoadContact = MotorSource(root, "RoadContact");
+        controller->SetParts(parts);
+
+        root.SetLayerRecursive(spec.layer);
+        std::vector<eng::Transform*> pending{root.transform()};
+        while (!pending.empty()) {
+            eng::Transform* t = pending.back();
+            pending.pop_back();
+            t->gameObject()->tag = spec.tag;
+            for (eng::Transform* c : t->children()) pending.push_back(c);
+        }
+    });
+}
+
+eng::TemplateRef BuildWheelModelTemplate(const WheelModelSpec& spec) {
+    const std::shared_ptr<eng::Mesh> wheel = eng::MeshBuilder::Wheel(spec.shape, spec.templateName);
+    std::shared_ptr<eng::Mesh> tireMesh = ExtractSubMesh(*wheel, 0, spec.templateName + " Tire");
+    std::shared_ptr<eng::Mesh> rimMesh = ExtractSubMesh(*wheel, 1, spec.templateName + " Rim");
+    auto tireMaterial = std::make_shared<eng::Material>(eng::Shader::Lit(), spec.templateName + " Tire");
+    tireMaterial->SetColor(spec.tireColor);
+    auto rimMaterial = std::make_shared<eng::Material>(eng::Shader::Lit(), spec.templateName + " Rim");
+    rimMaterial->SetColor(spec.rimColor);
+
+    return eng::TemplateLibrary::Register(spec.templateName, [=](eng::GameObject& root) {
+        eng::GameObject* tire = Child(root, "Tire", {0.f, 0.f, 0.f});
+        tire->AddComponent<eng::MeshFilter>()->SetSharedMesh(tireMesh);
+        tire->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(tireMaterial);
+        eng::GameObject* rim = Child(*tire, "Rim", {0.f, 0.f, 0.f});  // below the tire: it fades with it
+        rim->AddComponent<eng::MeshFilter>()->SetSharedMesh(rimMesh);
+        rim->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(rimMaterial);
+    });
+}
+
+std::vector<WheelModelSpec> CatalogueWheelModels() {
+    WheelModelSpec standard;
+    standard.templateName = "Wheel_Standard";
+    standard.shape.radius = 0.47f;
+    standard.shape.rimRadius = 0.29f;
+    standard.shape.width = 0.3f;
+
+    WheelModelSpec offroad;
+    offroad.templateName = "Wheel_Offroad";
+    offroad.shape.radius = 0.47f;
+    offroad.shape.rimRadius = 0.26f;
+    offroad.shape.width = 0.36f;
+    offroad.shape.treadDepth = 0.05f;
+    offroad.shape.spokes = 6;
+    offroad.tireColor = eng::Color::FromHex(0x3A3226);
+    offroad.rimColor = eng::Color::FromHex(0xE2A23B);
+    return {standard, offroad};
+}
+
+}  // namespace game

@@ -1,0 +1,100 @@
+#pragma once
+// Builders of the vehicle's templates, called by the content code at
+// start-up: the car (chassis with its colliders and centre of mass, two
+// wheels on suspension with their tires, the stuck trigger on the roof, the
+// body anchor, trail anchors, exhaust smoke, crown and the three motor
+// sources; tag and layer on every object) and the wheel models (a tire mesh
+// that deforms and a rigid rim). The authored driving values live here and
+// in the catalogue's car data. Registration only; nothing runs per frame.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/core/template.h"
+#include "engine/physics/wheel_joint2d.h"
+#include "engine/render/mesh_builder.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+class CarController;
+
+/// Physics layer of the player's car bodies and triggers (named "Car").
+inline constexpr int kCarLayer = 8;
+inline constexpr const char* kCarLayerName = "Car";
+inline constexpr const char* kPlayerTag = "Player";
+
+struct WheelSpec {
+    eng::Vec2 position{0.f, 0.f};   ///< wheel centre in the chassis frame, m
+    float colliderRadius = 0.42f;   ///< m
+    float tireInnerRadius = 0.25f;  ///< hub radius of the deformation ring, m
+    float tireOuterRadius = 0.47f;  ///< undeformed tread radius of the model, m
+    float angularDrag = 0.05f;      ///< 1/s
+};
+
+struct CarSpec {
+    std::string templateName = "PlayerCar";
+    std::string tag = kPlayerTag;
+    int layer = kCarLayer;
+
+    // Chassis.
+    eng::Vec2 chassisSize{2.3f, 0.45f};  ///< the lower body box, centred on the origin, m
+    /// The cabin on top (chassis frame, m); part of the chassis collider.
+    std::vector<eng::Vec2> cabinOutline{{-0.75f, 0.2f}, {0.45f, 0.2f}, {0.2f, 0.68f}, {-0.65f, 0.68f}};
+    eng::Vec2 centerOfMass{0.f, -0.2f};  ///< chassis frame, m; low, so the nose rises only when pushed
+    float chassisDrag = 0.05f;           ///< 1/s
+    float chassisAngularDrag = 0.5f;     ///< 1/s
+    float chassisFriction = 0.4f;        ///< scraping the body along the ground
+
+    // Wheels and suspension.
+    WheelSpec frontWheel{{0.88f, -0.38f}};
+    WheelSpec backWheel{{-0.88f, -0.38f}};
+    float tireFriction = 1.f;  ///< starting friction of the tire material (the car stats replace it)
+    float tireBounciness = 0.f;
+    eng::JointSuspension2D suspension{4.f, 0.7f};
+    float suspensionLower = -0.18f;  ///< m of droop below the anchor
+    float suspensionUpper = 0.12f;   ///< m of compression above it
+
+    // The stuck trigger: a box straddling the cabin roof, so that it meets
+    // the ground only when the car lies on its back.
+    eng::Vec2 stuckTriggerCenter{-0.2f, 0.72f};
+    eng::Vec2 stuckTriggerSize{1.0f, 0.3f};
+
+    // Decoration anchors (chassis frame, 3D).
+    eng::Vec3 bodyAnchor{0.f, 0.f, 0.f};
+    float trailDepth = 0.35f;  ///< ± z of the left and right trail anchors, m
+    eng::Vec3 exhaust{-1.2f, -0.1f, 0.f};
+    eng::Vec3 crownPosition{0.f, 1.35f, 0.f};
+
+    /// Adds the controller to the chassis (opponent templates add their own subclass).
+    std::function<CarController*(eng::GameObject& chassis)> addController;
+};
+
+/// The player's car as authored.
+CarSpec PlayerCarSpec();
+
+/// Builds `spec.templateName` and registers it in the template library;
+/// also names the car layer. Returns the template.
+eng::TemplateRef BuildCarTemplate(const CarSpec& spec);
+
+struct WheelModelSpec {
+    std::string templateName = "Wheel_Standard";
+    eng::WheelShape shape;
+    eng::Color tireColor = eng::Color::FromHex(0x2B2B2E);
+    eng::Color rimColor = eng::Color::FromHex(0xC9CCD1);
+};
+
+/// A wheel model: a "Tire" child with the deformable tire mesh (found
+/// first by the Tire component) and below it a "Rim" with the rim, hub and
+/// spokes. Registers and returns the template.
+eng::TemplateRef BuildWheelModelTemplate(const WheelModelSpec& spec);
+
+/// The catalogue's wheel models ("Wheel_Standard", "Wheel_Offroad").
+std::vector<WheelModelSpec> CatalogueWheelModels();
+
+}  // namespace game
