@@ -34,8 +34,8 @@ public:
 
     /// The scene's instance, or nullptr.
     static FXManager* Instance() { return s_instance.get(); }
-    /// Raised once when the screen is covered, then emptied: add the
-    /// continuation before calling FadeIn.
+    /// Raised once when the screen is covered, then emptied (handlers added
+    /// while it runs are emptied too): add the continuation before calling FadeIn.
     static inline eng::Event<> onFadeInFinishedAction;
     /// Raised each time a fade out has finished (kept).
     static inline eng::Event<> onFadeOutFinishedAction;
