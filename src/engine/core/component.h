@@ -6,7 +6,8 @@
 //   OnEnable    when shown (enabled and active in the hierarchy)
 //   Start       when first active, before its first FixedUpdate/Update
 //   FixedUpdate each physics step; Update each frame; LateUpdate after each frame
-//   OnTrigger*2D / OnCollision*2D after a physics step (never inside Box2D)
+//   OnTrigger*2D / OnCollision*2D after a physics step (never inside Box2D);
+//               Stay comes once per step for every pair touching since an earlier step
 //   OnDisable   when hidden; OnDestroy at teardown (once, if Awake ran)
 //   OnApplicationPause(bool), OnApplicationQuit
 // Timed sequences (coroutines) are owned by a component: see sequence.h.
@@ -69,9 +70,13 @@ public:
     virtual void OnTriggerStay2D(Collider2D& other) { (void)other; }
     virtual void OnTriggerExit2D(Collider2D& other) { (void)other; }
     virtual void OnCollisionEnter2D(const Collision2D& collision) { (void)collision; }
+    virtual void OnCollisionStay2D(const Collision2D& collision) { (void)collision; }
     virtual void OnCollisionExit2D(const Collision2D& collision) { (void)collision; }
 
     bool isDestroying() const { return m_destroying; }
+    /// This type overrides OnCollisionStay2D (physics skips building the
+    /// per-step collision data for everyone else).
+    bool wantsCollisionStay() const { return m_hasCollisionStay; }
 
 protected:
     /// Engine-private hooks for base classes such as singletons: run right
@@ -98,6 +103,7 @@ private:
     bool m_hasUpdate = false;
     bool m_hasLateUpdate = false;
     bool m_hasFixedUpdate = false;
+    bool m_hasCollisionStay = false;
     int m_updateIndex = -1;
     int m_lateUpdateIndex = -1;
     int m_fixedUpdateIndex = -1;

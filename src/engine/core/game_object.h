@@ -124,6 +124,8 @@ T* GameObject::AddComponent(Args&&... args) {
     constexpr bool hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
     constexpr bool hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
     constexpr bool hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+    component->m_hasCollisionStay =
+        !std::is_same_v<decltype(&T::OnCollisionStay2D), void (Component::*)(const Collision2D&)>;
     AttachComponent(component, hasUpdate, hasLateUpdate, hasFixedUpdate);
     return component;
 }

@@ -294,7 +294,8 @@ void PhysicsWorld::DispatchCallbacks() {
     CollectPairs(m_scratchPairs);
     m_pendingExits.clear();
     m_pendingEnters.clear();
-    std::vector<Pair> stays;
+    std::vector<Pair>& stays = m_stays;
+    stays.clear();
     size_t i = 0, j = 0;
     const std::vector<Pair>& before = m_pairs;
     const std::vector<Pair>& after = m_scratchPairs;
@@ -304,7 +305,7 @@ void PhysicsWorld::DispatchCallbacks() {
         } else if (i == before.size() || after[j] < before[i]) {
             m_pendingEnters.push_back(after[j++]);
         } else {
-            if (after[j].trigger) stays.push_back(after[j]);
+            stays.push_back(after[j]);
             ++i;
             ++j;
         }
@@ -347,19 +348,22 @@ void PhysicsWorld::Deliver(Kind kind, const Pair& pair, Side a, Side b) {
 }
 
 void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {
-    if (kind == Kind::Stay && !trigger) return;  // no collision-stay hook
     GameObject* objects[2] = {own.collider->gameObject(), own.body ? own.body->gameObject() : nullptr};
     if (objects[1] == objects[0]) objects[1] = nullptr;
-    std::vector<Handle<Component>> targets;
+    // Dispatch never nests (handlers run outside Box2D and outside this
+    // loop's own world step), so one reused list is enough.
+    std::vector<Handle<Component>>& targets = m_targets;
+    targets.clear();
     for (GameObject* go : objects) {
         if (!go) continue;
         for (const auto& c : go->components())
-            if (c->isActiveAndEnabled()) targets.emplace_back(c.get());
+            if (c->isActiveAndEnabled() && (trigger || kind != Kind::Stay || c->wantsCollisionStay()))
+                targets.emplace_back(c.get());
     }
     if (targets.empty()) return;
     Handle<Collider2D> otherHandle(other.collider);
     Collision2D collision;
-    if (!trigger) collision = MakeCollision(own, other, kind == Kind::Enter);
+    if (!trigger) collision = MakeCollision(own, other, kind != Kind::Exit);
     for (const Handle<Component>& h : targets) {
         Component* c = h.get();
         if (!c || !c->isActiveAndEnabled() || !otherHandle) continue;
@@ -371,6 +375,8 @@ void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {
             }
         } else if (kind == Kind::Enter) {
             c->OnCollisionEnter2D(collision);
+        } else if (kind == Kind::Stay) {
+            c->OnCollisionStay2D(collision);
         } else {
             c->OnCollisionExit2D(collision);
         }

@@ -6,7 +6,8 @@
 //   2. b2World::Step;
 //   3. body poses are written back into the transforms (parents first) and
 //      every `Transform::hasChanged` of a body or collider is cleared;
-//   4. trigger and contact callbacks: Exit, then Enter, then Stay (triggers).
+//   4. trigger and contact callbacks: Exit, then Enter, then Stay (contact
+//      stays only reach components that override OnCollisionStay2D).
 // Box2D callbacks only record data; no game code ever runs inside Box2D.
 // Owns no game rules; knows nothing of cars or levels.
 
@@ -146,6 +147,8 @@ private:
     std::vector<Joint2D*> m_pendingJoints;
     std::vector<Pair> m_pairs;         // sorted; overlapping after the last step
     std::vector<Pair> m_scratchPairs;  // reused each step
+    std::vector<Pair> m_stays;          // pairs touching before and after this step (reused)
+    std::vector<Handle<Component>> m_targets;  // receivers of one delivery (reused)
     std::vector<Pair> m_pendingExits;   // exits of this dispatch not delivered yet
     std::vector<Pair> m_pendingEnters;  // enters of this dispatch not delivered yet
     std::vector<BeginRecord> m_begins;

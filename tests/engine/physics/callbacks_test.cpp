@@ -315,3 +315,37 @@ TEST_F(CallbackTest, LayerMatrixDecidesWhatCollides) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts contact stays; only types that override the hook receive them.
+class StayCounter : public eng::Component {
+public:
+    void OnCollisionStay2D(const eng::Collision2D& c) override {
+        ++stays;
+        lastContacts = c.contactCount();
+    }
+    int stays = 0;
+    int lastContacts = 0;
+};
+
+class ContactStayTest : public physics_test::PhysicsTest {};
+
+TEST_F(ContactStayTest, EveryStepWhileTouchingOnlyToComponentsThatAskForIt) {
+    MakeGround();
+    eng::GameObject* box = MakeBox("Box", {0.f, 0.6f}, {1.f, 1.f});
+    auto* counter = box->AddComponent<StayCounter>();
+    Step(60);  // falls 0.1 m, lands, rests
+    EXPECT_GT(counter->stays, 40);
+    EXPECT_GT(counter->lastContacts, 0) << "stays carry the contact points";
+    const int before = counter->stays;
+    box->GetComponent<eng::Rigidbody2D>()->SetBodyType(eng::RigidbodyType2D::Kinematic);
+    box->GetComponent<eng::Rigidbody2D>()->SetVelocity({0.f, 5.f});
+    Step(30);  // lifted away: no more stays
+    const int lifted = counter->stays;
+    Step(30);
+    EXPECT_EQ(counter->stays, lifted);
+    EXPECT_GE(lifted, before);
+}
+
+}  // namespace
