@@ -24,8 +24,8 @@ public:
     std::vector<eng::Handle<eng::ParticleSystem>> m_listPS;
 
     /// The level the finish belongs to (set by the level when it is created).
-    void SetLevel(Level* level) { m_level = level; }
-    Level* level() const { return m_level.get(); }
+    void SetLevel(Level* level);
+    Level* level() const;
     /// The finish has decided the race.
     bool isTriggered() const { return m_isTriggered; }
     /// Re-arms the finish.

@@ -1,0 +1,70 @@
+#include "level/driving_bot.h"
+
+#include "engine/input/fake_input.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody2d.h"
+#include "level/game_manager.h"
+#include "level/level.h"
+#include "level/play_content.h"
+#include "vehicle/car_controller.h"
+
+namespace game {
+
+std::optional<BotMode> ParseBotMode(std::string_view text) {
+    if (text == "hold") return BotMode::Hold;
+    if (text == "smart") return BotMode::Smart;
+    return std::nullopt;
+}
+
+bool DrivingBot::WantsThrottle(const CarController& car) {
+    if (car.frontTireGrounded || car.backTireGrounded || car.timeStartStay != -1.f) return true;
+    const eng::Rigidbody2D* body = car.rigidBody.get();
+    if (!body) return true;
+    // In the air: compare the chassis with the ground below it.
+    float groundAngle = 0.f;
+    const int mask = static_cast<int>(CurrentGameSettings().groundLayerMask);
+    const eng::RaycastHit2D hit =
+        eng::PhysicsWorld::Of(*car.gameObject()).Raycast(body->position(), {0.f, -1.f}, 200.f, mask ? mask : -1);
+    if (hit) groundAngle = eng::WrapAngle180(eng::UpToNormalAngle(hit.normal));
+    const float noseUp = eng::DeltaAngle(groundAngle, body->rotation());
+    return noseUp < kNoseUpLimit;
+}
+
+void DrivingBot::Update() {
+    const GameManager* gm = GameManager::Instance();
+    const Level* level = gm ? gm->currentLevel.get() : nullptr;
+    const CarController* car = level ? level->vehicle() : nullptr;
+    if (!gm || gm->gameState != GameState::InGame || !car) {
+        Release();
+        return;
+    }
+    if (gm->restartWaitingForInput()) {
+        // Input comes back only with a touch that begins: lift, then press.
+        if (m_holding) {
+            Release();
+            return;
+        }
+        Press();
+        return;
+    }
+    const bool want = mode == BotMode::Hold || WantsThrottle(*car);
+    if (want) Press();
+    else Release();
+}
+
+void DrivingBot::OnDisable() { Release(); }
+
+void DrivingBot::Press() {
+    if (m_holding) return;
+    eng::FakeInput::TouchBegin(kFinger, eng::Input::screenCenter());
+    m_holding = true;
+}
+
+void DrivingBot::Release() {
+    if (!m_holding) return;
+    eng::FakeInput::TouchEnd(kFinger);
+    m_holding = false;
+}
+
+}  // namespace game

@@ -1,0 +1,72 @@
+#include "level/level_play.h"
+
+#include <filesystem>
+
+#include "app/authored_content.h"
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/physics/layer_mask.h"
+#include "level/track_objects.h"
+#include "terrain/enviro_spawner.h"
+#include "vehicle/car_template.h"
+
+namespace game {
+namespace {
+
+constexpr int kBackgroundLayer = 10;
+
+void NameLayer(int layer, const char* name) {
+    if (eng::LayerMask::LayerToName(layer).empty()) eng::LayerMask::SetLayerName(layer, name);
+}
+
+}  // namespace
+
+bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error) {
+    const AuthoredContent& content = Authored();
+    if (!content.loaded) {
+        error = "level play needs the content: load it before setting up level play";
+        return false;
+    }
+    std::optional<BotMode> bot;
+    if (!setup.bot.empty()) {
+        bot = ParseBotMode(setup.bot);
+        if (!bot) {
+            error = "unknown bot \"" + setup.bot + "\" (hold or smart)";
+            return false;
+        }
+    }
+    const std::filesystem::path root = eng::Application::contentPath();
+
+    NameLayer(EnviroSpawner::kGroundLayer, "Ground");
+    NameLayer(kBackgroundLayer, "Background");
+
+    const LooksLoadResult looks = ReadEnvironmentLooks(root / kEnvironmentLooksFile);
+    if (!looks.ok) {
+        error = looks.error;
+        return false;
+    }
+    RegisterEnvironmentLooks(looks.looks, content.assets);
+    RegisterTrackObjectTemplates();
+    BuildCarTemplate(PlayerCarSpec());
+    for (const WheelModelSpec& wheel : CatalogueWheelModels()) BuildWheelModelTemplate(wheel);
+    const LevelContentResult levels = LoadLevelTemplates(root, content.assets);
+    if (!levels.ok) {
+        error = levels.error;
+        return false;
+    }
+
+    MainSceneOptions scene;
+    scene.startLevelAtOnce = setup.startLevel;
+    RegisterMainScene(scene);
+
+    if (bot || !setup.reportPath.empty()) {
+        eng::GameObject* automation = eng::GameObject::Create("LevelPlayAutomation");
+        eng::SceneManager::DontDestroyOnLoad(automation);
+        if (bot) automation->AddComponent<DrivingBot>()->mode = *bot;
+        if (!setup.reportPath.empty()) automation->AddComponent<RunReport>()->path = setup.reportPath;
+    }
+    return true;
+}
+
+}  // namespace game

@@ -1,0 +1,132 @@
+#include "level/level_templates.h"
+
+#include <set>
+
+#include "content/content.h"
+#include "engine/core/game_object.h"
+#include "engine/core/template.h"
+#include "engine/render/light.h"
+#include "engine/render/virtual_camera.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/rect_transform.h"
+#include "level/camera_controller.h"
+#include "level/checkpoint.h"
+#include "level/end_level_trigger.h"
+#include "level/level.h"
+#include "level/level_template_info.h"
+#include "level/play_content.h"
+#include "level/track_objects.h"
+
+namespace game {
+namespace {
+
+constexpr int kPlateCanvasSortingOrder = 5;
+
+eng::GameObject* Child(eng::GameObject& parent, const std::string& name, eng::Vec3 local = eng::Vec3(0.f)) {
+    eng::GameObject* go = eng::GameObject::Create(name, parent.transform());
+    go->transform()->SetLocalPosition(local);
+    return go;
+}
+
+void BuildLevel(eng::GameObject& root, const LevelFileDef& def) {
+    LevelParts parts;
+    parts.levelType = def.levelType;
+    parts.enviroType = def.enviroType;
+    parts.displayName = def.name;
+
+    eng::GameObject* spawnerObject = Child(root, "EnviroSpawner");
+    parts.enviroSpawner = spawnerObject->AddComponent<EnviroSpawner>(def.spawner);
+
+    const float startX = def.vehicleSpawner.x;
+    const float startY = def.GroundY(startX);
+    parts.vehicleSpawner = Child(root, "VehicleSpawner", {startX, startY + def.vehicleSpawner.y, 0.f})->transform();
+
+    EndLevelTrigger* finish = BuildFinishLine(root);
+    finish->transform()->SetLocalPosition({def.finishX, def.GroundY(def.finishX), 0.f});
+    parts.arrival = finish;
+
+    eng::GameObject* sun = Child(root, "DirectionalLight");
+    sun->transform()->SetLocalEulerAngles({48.f, 25.f, 0.f});
+    auto* light = sun->AddComponent<eng::Light>();
+    light->intensity = 1.05f;
+    parts.directionalLight = light;
+
+    // The rig follows the car at the configured offset; the game camera
+    // rides on it, turned towards the car.
+    const eng::Vec3 offset = CurrentGameSettings().cameraOffset;
+    eng::GameObject* rig = Child(root, "CameraRig", {startX + offset.x, startY + offset.y, offset.z});
+    parts.cameraController = rig->AddComponent<CameraController>();
+    eng::GameObject* cameraObject = Child(*rig, "GameCamera");
+    cameraObject->transform()->SetLocalRotation(eng::LookRotation(-offset));
+    auto* camera = cameraObject->AddComponent<eng::VirtualCamera>();
+    camera->priority = kGameCameraPriority;
+    camera->fieldOfView = 60.f;
+    camera->farClipPlane = 1000.f;
+    parts.gameCamera = camera;
+
+    eng::GameObject* plates = Child(root, "FakeIdContainer");
+    auto* canvas = plates->AddComponent<eng::Canvas>();
+    canvas->sortingOrder = kPlateCanvasSortingOrder;
+    eng::EnsureRectTransform(*plates);
+    parts.fakeIdContainer = plates->transform();
+
+    Level* level = root.AddComponent<Level>(parts);
+
+    const eng::TemplateRef checkpoint = eng::TemplateLibrary::Find(kCheckpointTemplate);
+    const eng::TemplateRef diamond = eng::TemplateLibrary::Find(kDiamondTemplate);
+    const eng::Quat identity{1.f, 0.f, 0.f, 0.f};
+    for (float x : def.checkpoints) {
+        if (!checkpoint) break;
+        eng::GameObject* go = checkpoint->Instantiate({x, def.GroundY(x) - 0.25f, 0.f}, identity, root.transform());
+        if (Checkpoint* c = go->GetComponent<Checkpoint>()) level->checkpointList.emplace_back(c);
+    }
+    for (eng::Vec2 d : def.diamonds) {
+        if (!diamond) break;
+        diamond->Instantiate({d.x, def.GroundY(d.x) + d.y, 0.f}, identity, root.transform());
+    }
+}
+
+/// The first level the catalogue names that no file defines, with the file naming it.
+std::string MissingLevel(const std::filesystem::path& dataRoot, const GameAssets& assets,
+                         const std::set<std::string>& defined) {
+    auto check = [&](const NamedTemplate& t, const char* file, const std::string& pointer) -> std::string {
+        if (t.empty() || defined.count(t.name())) return {};
+        return (dataRoot / file).lexically_normal().string() + ": " + pointer + ": expected a level defined by a file of " +
+               (dataRoot / kLevelFolder).lexically_normal().string() + "/ (no file defines \"" + t.name() + "\")";
+    };
+    std::string problem = check(assets.randomLevel, ContentFiles::kLevels, "/randomLevel");
+    const std::pair<const std::vector<NamedTemplate>*, const char*> lists[] = {
+        {&assets.shortLevels, "shortLevels"}, {&assets.LongLevels, "LongLevels"}, {&assets.captureLevels, "captureLevels"}};
+    for (const auto& [list, key] : lists)
+        for (size_t i = 0; i < list->size() && problem.empty(); ++i)
+            problem = check((*list)[i], ContentFiles::kLevels, std::string("/") + key + "/" + std::to_string(i));
+    for (size_t i = 0; i < assets.listNationInfos.size() && problem.empty(); ++i)
+        problem = check(assets.listNationInfos[i].level, ContentFiles::kNations, "/" + std::to_string(i) + "/level");
+    return problem;
+}
+
+}  // namespace
+
+void RegisterLevelTemplate(const LevelFileDef& def) {
+    RecordLevelTemplateType(def.name, def.levelType);
+    eng::TemplateLibrary::Register(def.name, [def](eng::GameObject& root) { BuildLevel(root, def); });
+}
+
+LevelContentResult LoadLevelTemplates(const std::filesystem::path& dataRoot, const GameAssets& assets) {
+    LevelContentResult result;
+    LevelFileResult files = ReadLevelFolder(dataRoot / kLevelFolder);
+    if (!files.ok) {
+        result.error = files.error;
+        return result;
+    }
+    std::set<std::string> defined;
+    for (const LevelFileDef& def : files.levels) defined.insert(def.name);
+    result.error = MissingLevel(dataRoot, assets, defined);
+    if (!result.error.empty()) return result;
+    for (const LevelFileDef& def : files.levels) RegisterLevelTemplate(def);
+    result.levels = std::move(files.levels);
+    result.ok = true;
+    return result;
+}
+
+}  // namespace game

@@ -1,0 +1,56 @@
+#include "level/main_scene.h"
+
+#include "engine/audio/audio_listener.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/virtual_camera.h"
+#include "level/game_manager.h"
+#include "level/input_manager.h"
+#include "level/level.h"
+#include "level/track_objects.h"
+#include "vehicle/sound_manager.h"
+
+namespace game {
+
+void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::Scene&)> extra) {
+    eng::SceneManager::Register(kMainSceneName, [options, extra](eng::Scene& scene) {
+        eng::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
+
+        eng::GameObject* cameraObject = eng::GameObject::Create("Main Camera");
+        cameraObject->tag = "MainCamera";
+        auto* camera = cameraObject->AddComponent<eng::Camera>();
+        camera->fieldOfView = 60.f;
+        camera->farClipPlane = 1000.f;
+        camera->clearFlags = eng::CameraClearFlags::Gradient;
+        auto* brain = cameraObject->AddComponent<eng::CameraBrain>();
+        brain->defaultBlendTime = 0.f;
+        auto* listener = cameraObject->AddComponent<eng::AudioListener>();
+
+        eng::GameObject* managerObject = eng::GameObject::Create("GameManager");
+        auto* gm = managerObject->AddComponent<GameManager>();
+        gm->cameraBrain = brain;
+        gm->defaultAudioListener = listener;
+        gm->particleWinPrefab = NamedTemplate(kWinEffectTemplate);
+
+        eng::GameObject::Create("TouchManager")->AddComponent<TouchManager>();
+        eng::GameObject::Create("LevelStarter")->AddComponent<LevelStarter>()->options = options;
+        if (extra) extra(scene);
+    });
+}
+
+void LevelStarter::Start() {
+    if (!options.loadNextLevelOnStart) return;
+    if (GameManager* gm = GameManager::Instance()) gm->LoadNextLevel();
+}
+
+void LevelStarter::Update() {
+    if (!options.startLevelAtOnce) return;
+    GameManager* gm = GameManager::Instance();
+    Level* level = gm ? gm->currentLevel.get() : nullptr;
+    if (!level || m_startedLevel.get() == level || gm->gameState != GameState::InMenu || !level->vehicle()) return;
+    m_startedLevel = level;
+    gm->StartLevel();
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+// The main scene, "MainScene", assembled in code: the sound manager, the main
+// camera with its camera director and the scene's fallback audio listener,
+// the game manager (which owns the levels), the touch manager, and the level
+// starter that asks for the player's next level when the scene opens and,
+// for automation, starts it at once. Screens add their objects through the
+// `extra` hook. Registration only; the scene is built when it is loaded.
+
+#include <functional>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/scene.h"
+
+namespace game {
+
+inline constexpr const char* kMainSceneName = "MainScene";
+
+struct MainSceneOptions {
+    /// Ask the game manager for the player's next level when the scene opens
+    /// (the home panel does this once it exists).
+    bool loadNextLevelOnStart = true;
+    /// Start each loaded level at once instead of waiting for a start button.
+    bool startLevelAtOnce = false;
+};
+
+/// Registers the builder of "MainScene". `extra` runs after the scene's own
+/// objects were made.
+void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::Scene&)> extra = {});
+
+/// Loads the player's next level when the scene opens; with startLevelAtOnce
+/// it starts every level the game manager loads as soon as it is there.
+class LevelStarter final : public eng::Component {
+public:
+    MainSceneOptions options;
+
+    void Start() override;
+    void Update() override;
+
+private:
+    eng::Handle<eng::Component> m_startedLevel;  // the level last started
+};
+
+}  // namespace game

@@ -1,0 +1,61 @@
+#include "level/run_report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/platform/atomic_file.h"
+#include "level/game_manager.h"
+#include "level/level.h"
+#include "level/play_content.h"
+
+namespace game {
+
+std::string RunReportData::ToJson() const {
+    nlohmann::ordered_json j;
+    j["gameState"] = gameState;
+    j["levelIndex"] = levelIndex;
+    j["levelName"] = levelName;
+    j["levelsWon"] = levelsWon;
+    j["levelsFailed"] = levelsFailed;
+    j["levelCoins"] = levelCoins;
+    j["softCurrency"] = softCurrency;
+    j["frames"] = frames;
+    j["simSeconds"] = simSeconds;
+    return j.dump(2) + "\n";
+}
+
+void RunReport::Awake() {
+    m_levelEnd = GameManager::OnLevelEnd.Add([this](bool won) { ++(won ? m_won : m_failed); });
+}
+
+RunReportData RunReport::Snapshot() const {
+    RunReportData data;
+    data.levelsWon = m_won;
+    data.levelsFailed = m_failed;
+    if (const GameManager* gm = GameManager::Instance()) {
+        data.gameState = std::string(ToString(gm->gameState));
+        data.levelIndex = gm->CurrentLevelIndex();
+        if (const Level* level = gm->currentLevel.get()) {
+            data.levelName = level->displayName();
+            data.levelCoins = level->currencyCount();
+        }
+    }
+    if (const GameDatas* datas = CurrentPlayContent().datas) data.softCurrency = datas->softCurrency();
+    data.frames = eng::Time::frameCount();
+    data.simSeconds = eng::Time::timeAsDouble();
+    return data;
+}
+
+bool RunReport::Write() const {
+    if (path.empty()) return false;
+    if (!eng::AtomicFile::Write(path, Snapshot().ToJson())) {
+        eng::LogError("The run report cannot be written to " + path.string() + "; check that its folder exists");
+        return false;
+    }
+    return true;
+}
+
+void RunReport::OnApplicationQuit() { Write(); }
+
+}  // namespace game

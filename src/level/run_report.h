@@ -1,0 +1,51 @@
+#pragma once
+// The run report of automation: counts the levels won and failed in this run
+// and, when the program quits, writes one JSON object to a file: the state of
+// play, the level index, wins and failures, the level's coins, the player's
+// coins, the frames run and the simulated seconds. Lives in the persistent
+// scene; writes from its quit handler (before the scenes are torn down).
+
+#include <filesystem>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+
+namespace game {
+
+struct RunReportData {
+    std::string gameState = "InMenu";  ///< the GameState name
+    int levelIndex = -1;               ///< the game manager's current level index (−1 without one)
+    std::string levelName;             ///< the live level's template name
+    int levelsWon = 0;                 ///< in this run
+    int levelsFailed = 0;              ///< in this run
+    int levelCoins = 0;                ///< the live level's currencyCount
+    uint64_t softCurrency = 0;         ///< the player's coins
+    int64_t frames = 0;
+    double simSeconds = 0.0;           ///< scaled game time since start, s
+
+    /// One JSON object with the members above.
+    std::string ToJson() const;
+};
+
+class RunReport final : public eng::Component {
+public:
+    std::filesystem::path path;  ///< where the report goes
+
+    int levelsWon() const { return m_won; }
+    int levelsFailed() const { return m_failed; }
+    /// The report as it would be written now.
+    RunReportData Snapshot() const;
+    /// Writes the report to `path`; false (logged) when it cannot.
+    bool Write() const;
+
+    void Awake() override;
+    void OnApplicationQuit() override;
+
+private:
+    eng::ScopedConnection m_levelEnd;
+    int m_won = 0;
+    int m_failed = 0;
+};
+
+}  // namespace game

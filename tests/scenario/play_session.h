@@ -1,0 +1,101 @@
+#pragma once
+// One run of the real game in a test: a fresh data folder made at run time,
+// the shipped content, the headless runtime (virtual clock at 60 frames per
+// second, real physics), level play set up as the program does it, and
+// helpers to run until something happens. Opening through the first scene
+// goes through the application manager and the loading screen exactly as a
+// player's start does.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/application_manager.h"
+#include "app/authored_content.h"
+#include "app/init_scene.h"
+#include "content/content.h"
+#include "engine/core/core.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/haptics.h"
+#include "level/level_play.h"
+#include "runtime.h"
+#include "vehicle/car_controller.h"
+
+namespace test {
+
+/// Loads the shipped content once per process.
+inline void EnsureContent() {
+    static bool loaded = false;
+    if (loaded) return;
+    eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
+    ASSERT_TRUE(game::LoadContent(CRESTLINE_DATA_DIR)) << "the shipped content does not load";
+    loaded = true;
+}
+
+class PlaySession {
+public:
+    explicit PlaySession(game::LevelPlaySetup setup = {}) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "crestline-play-XXXXXX").string();
+        m_root = ::mkdtemp(pattern.data());
+        eng::DataFolder::SetRoot(m_root);
+        game::ApplicationManager::ResetStatics();
+        EnsureContent();
+        eng::Application::SetHeadless(true);
+        game::RuntimeConfig config;
+        config.headless = true;
+        std::string error;
+        m_runtime = game::Runtime::Create(config, error);
+        EXPECT_TRUE(m_runtime) << error;
+        EXPECT_TRUE(game::InstallLevelPlay(setup, error)) << error;
+        game::RegisterInitScene();
+    }
+    ~PlaySession() {
+        m_runtime.reset();
+        game::ApplicationManager::ResetStatics();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+        eng::DataFolder::SetRoot("/dev/null/no-data-folder");
+    }
+    PlaySession(const PlaySession&) = delete;
+    PlaySession& operator=(const PlaySession&) = delete;
+
+    /// The player's start: the first scene, the loading screen, then the main scene.
+    void OpenFromFirstScene() { eng::SceneManager::LoadScene(std::string(game::SceneName(game::Scene::InitScene))); }
+
+    /// One frame of the virtual clock.
+    void Frame() { m_runtime->engine().Tick(game::Runtime::kHeadlessFrameTime); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    /// Frames until `done` holds or `maxSeconds` of game time passed; true when it held.
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds) {
+        const double until = eng::Time::timeAsDouble() + maxSeconds;
+        while (!done()) {
+            if (eng::Time::timeAsDouble() > until) return false;
+            Frame();
+        }
+        return true;
+    }
+
+    /// Runs until the main scene's game manager has a level with a car.
+    bool WaitForLevel(double maxSeconds = 20.0) {
+        return RunUntil([&] { return level() && level()->vehicle(); }, maxSeconds);
+    }
+
+    game::GameManager* gm() const { return game::GameManager::Instance(); }
+    game::Level* level() const { return gm() ? gm()->currentLevel.get() : nullptr; }
+    game::CarController* car() const { return level() ? level()->vehicle() : nullptr; }
+    game::GameDatas* datas() const { return game::ApplicationManager::datas(); }
+    const std::filesystem::path& root() const { return m_root; }
+    game::Runtime& runtime() { return *m_runtime; }
+
+private:
+    std::filesystem::path m_root;
+    std::unique_ptr<game::Runtime> m_runtime;
+};
+
+}  // namespace test
