@@ -146,10 +146,12 @@ eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
         Suspension(root, spec, spec.backWheel, back);
 
         eng::GameObject* trigger = Child(root, "StuckTrigger", {0.f, 0.f, 0.f});
-        auto* triggerBox = trigger->AddComponent<eng::BoxCollider2D>();
-        triggerBox->SetSize(spec.stuckTriggerSize);
-        triggerBox->SetOffset(spec.stuckTriggerCenter);
-        triggerBox->SetIsTrigger(true);
+        for (const CarSpec::TriggerBox& box : spec.stuckTrigger) {
+            auto* triggerBox = trigger->AddComponent<eng::BoxCollider2D>();
+            triggerBox->SetSize(box.size);
+            triggerBox->SetOffset(box.center);
+            triggerBox->SetIsTrigger(true);
+        }
 
         CarController::Parts parts;
         parts.rigidBody = chassis;

@@ -48,7 +48,7 @@ struct CarSpec {
     std::vector<eng::Vec2> cabinOutline{{-0.75f, 0.2f}, {0.45f, 0.2f}, {0.2f, 0.68f}, {-0.65f, 0.68f}};
     eng::Vec2 centerOfMass{0.f, -0.2f};  ///< chassis frame, m; low, so the nose rises only when pushed
     float chassisDrag = 0.05f;           ///< 1/s
-    float chassisAngularDrag = 0.5f;     ///< 1/s
+    float chassisAngularDrag = 2.f;      ///< 1/s; calms pitching over bumps and in the air
     float chassisFriction = 0.4f;        ///< scraping the body along the ground
 
     // Wheels and suspension.
@@ -56,14 +56,20 @@ struct CarSpec {
     WheelSpec backWheel{{-0.88f, -0.38f}};
     float tireFriction = 1.f;  ///< starting friction of the tire material (the car stats replace it)
     float tireBounciness = 0.f;
-    eng::JointSuspension2D suspension{4.f, 0.7f};
-    float suspensionLower = -0.18f;  ///< m of droop below the anchor
-    float suspensionUpper = 0.12f;   ///< m of compression above it
+    eng::JointSuspension2D suspension{2.5f, 0.7f};  ///< soft enough to swallow the ground's small steps
+    float suspensionLower = -0.2f;   ///< m of droop below the anchor
+    float suspensionUpper = 0.2f;    ///< m of compression above it
 
-    // The stuck trigger: a box straddling the cabin roof, so that it meets
-    // the ground only when the car lies on its back.
-    eng::Vec2 stuckTriggerCenter{-0.2f, 0.72f};
-    eng::Vec2 stuckTriggerSize{1.0f, 0.3f};
+    // The stuck trigger: boxes straddling the cabin roof, the tail and the
+    // nose, so that it meets the ground only when the car lies on its back
+    // or stands on an end (more than about 60° off the ground on one wheel).
+    struct TriggerBox {
+        eng::Vec2 center;
+        eng::Vec2 size;
+    };
+    std::vector<TriggerBox> stuckTrigger{{{-0.2f, 0.72f}, {1.0f, 0.3f}},     // roof
+                                         {{-1.15f, 0.08f}, {0.3f, 0.26f}},   // tail
+                                         {{1.15f, 0.08f}, {0.3f, 0.26f}}};   // nose
 
     // Decoration anchors (chassis frame, 3D).
     eng::Vec3 bodyAnchor{0.f, 0.f, 0.f};

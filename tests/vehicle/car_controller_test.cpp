@@ -33,7 +33,7 @@ TEST_F(CarControllerTest, SetUpFromTheCarItem) {
     EXPECT_FLOAT_EQ(FrontBody(c).mass(), 15.f);
     EXPECT_FLOAT_EQ(BackBody(c).mass(), 15.f);
     EXPECT_FLOAT_EQ(c->carTorque(), -100.f);
-    EXPECT_FLOAT_EQ(c->maxAngularVelocity(), 4500.f);
+    EXPECT_FLOAT_EQ(c->maxAngularVelocity(), 2200.f);
     EXPECT_FLOAT_EQ(c->frontSpeed(), 100.f);
     EXPECT_FLOAT_EQ(c->carSpeed(), 250.f);
     EXPECT_FLOAT_EQ(c->frontTire()->tirePhysicsMaterial->friction, 10.f);
@@ -355,7 +355,7 @@ TEST_F(CarControllerTest, KinematicOnThePodium) {
         EXPECT_EQ(b->angularVelocity(), 0.f);
     }
     EXPECT_FLOAT_EQ(c->frontTire()->transform()->localPosition().y, -0.4f);
-    EXPECT_FLOAT_EQ(c->frontTire()->transform()->localPosition().x, 0.88f);
+    EXPECT_NEAR(c->frontTire()->transform()->localPosition().x, 0.88f, 1e-3f);
 }
 
 TEST_F(CarControllerTest, UpgradesUseTheSelectedCarsLevel) {

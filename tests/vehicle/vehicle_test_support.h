@@ -93,6 +93,7 @@ inline game::CarDatas BuggyDatas() {
     game::CarDatas d;
     d.listCarStats = {{100.f, 250.f, 10.f, {0.3f, 0.35f, 0.4f}}, {140.f, 340.f, 12.f, {0.55f, 0.6f, 0.65f}}};
     d.tryCarStas = {140.f, 340.f, 12.f, {0.55f, 0.6f, 0.65f}};
+    d.maxSpeed = 2200.f;
     return d;
 }
 
