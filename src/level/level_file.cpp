@@ -65,7 +65,10 @@ eng::Curve ReadCurve(const JsonValue& v) {
 EnviroSpawnerDef ReadSpawner(JsonObject o) {
     EnviroSpawnerDef def;
     def.curve = ReadCurve(o["curve"]);
-    def.nbSubDiv = o["nbSubDiv"].Int32In(11, 100000);
+    const JsonValue subdivisions = o["nbSubDiv"];
+    def.nbSubDiv = subdivisions.Int32();
+    if (def.nbSubDiv < 11 || def.nbSubDiv > 100000)
+        subdivisions.Fail("from 11 to 100000 subdivisions (trees are drawn from the first n - 10)");
     def.xOffset = o["xOffset"].Float();
     def.yOffset = o["yOffset"].Float();
     const JsonValue xScale = o["xScale"];

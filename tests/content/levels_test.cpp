@@ -1,0 +1,93 @@
+// Every authored level, and generated levels from a few seeds, is won by the
+// smart driving bot within 120 simulated seconds, headless with real physics.
+// One game session plays them all in turn, as a player replaying levels would.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/random.h"
+#include "level/level_template_info.h"
+#include "../scenario/play_session.h"
+
+namespace {
+
+using game::GameState;
+
+constexpr double kLimitSeconds = 120.0;
+
+/// Every level template the catalogue names, each once, in catalogue order.
+std::vector<std::string> AuthoredLevelNames() {
+    const game::GameAssets& assets = game::Authored().assets;
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    auto add = [&](const game::NamedTemplate& t) {
+        if (!t.empty() && seen.insert(t.name()).second) names.push_back(t.name());
+    };
+    for (const auto* list : {&assets.shortLevels, &assets.LongLevels, &assets.captureLevels})
+        for (const game::NamedTemplate& t : *list) add(t);
+    for (const game::NationInfo& nation : assets.listNationInfos) add(nation.level);
+    return names;
+}
+
+class AuthoredLevels : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = new test::PlaySession({false, "smart", ""});
+        session->OpenFromFirstScene();
+        ASSERT_TRUE(session->WaitForLevel(20.0));
+    }
+    static void TearDownTestSuite() {
+        delete session;
+        session = nullptr;
+    }
+
+    /// Loads `level`, starts it and lets the bot drive; the seconds it took, or −1.
+    static double Play(const game::NamedTemplate& level, int index, bool generated = false) {
+        game::GameManager* gm = session->gm();
+        game::Level* before = session->level();
+        if (generated) gm->LoadLevel(index);
+        else gm->LoadLevel(level, index);
+        EXPECT_TRUE(session->RunUntil([&] { return session->level() != before && session->car(); }, 2.0));
+        if (!session->car()) return -1.0;
+        gm->StartLevel();
+        const double started = eng::Time::timeAsDouble();
+        int won = -1;
+        eng::ScopedConnection end = game::GameManager::OnLevelEnd.Add([&](bool w) { won = w ? 1 : 0; });
+        session->RunUntil([&] { return won >= 0; }, kLimitSeconds);
+        return won == 1 ? eng::Time::timeAsDouble() - started : -1.0;
+    }
+
+    static inline test::PlaySession* session = nullptr;
+};
+
+TEST_F(AuthoredLevels, EveryAuthoredLevelIsWonByTheSmartBot) {
+    const std::vector<std::string> names = AuthoredLevelNames();
+    ASSERT_GE(names.size(), 8u);
+    for (const std::string& name : names) {
+        const double seconds = Play(game::NamedTemplate(name), game::kTemplateLevelIndex);
+        EXPECT_GE(seconds, 0.0) << name << " was not won within " << kLimitSeconds << " s; the car stopped at x "
+                                << (session->car() ? session->car()->transform()->position().x : -1.f);
+        std::printf("%-16s won in %5.1f s\n", name.c_str(), seconds);
+    }
+}
+
+TEST_F(AuthoredLevels, GeneratedLevelsFromSeveralSeedsAreWon) {
+    // The short list's empty slot builds a generated track.
+    const auto& levels = game::Authored().assets.shortLevels;
+    int slot = -1;
+    for (size_t i = 0; i < levels.size(); ++i)
+        if (levels[i].empty()) slot = static_cast<int>(i);
+    ASSERT_GE(slot, 0) << "the short level list has no empty slot";
+    for (uint64_t seed : {1u, 7u, 42u, 2024u}) {
+        eng::Random::Seed(seed);
+        const double seconds = Play({}, slot, true);
+        EXPECT_GE(seconds, 0.0) << "the generated level of seed " << seed << " was not won";
+        EXPECT_EQ(session->gm()->CurrentLevelIndex(), slot);
+        std::printf("generated seed %-6llu won in %5.1f s\n", static_cast<unsigned long long>(seed), seconds);
+    }
+}
+
+}  // namespace
