@@ -23,9 +23,18 @@ std::shared_ptr<Mesh> Mesh::Clone() const {
     return copy;
 }
 
-void Mesh::SetVertices(std::vector<Vec3> vertices) {
-    const size_t n = vertices.size();
+void Mesh::SetVertices(const std::vector<Vec3>& vertices) {
+    if (&vertices != &m_vertices) m_vertices.assign(vertices.begin(), vertices.end());
+    AfterVerticesSet();
+}
+
+void Mesh::SetVertices(std::vector<Vec3>&& vertices) {
     m_vertices = std::move(vertices);
+    AfterVerticesSet();
+}
+
+void Mesh::AfterVerticesSet() {
+    const size_t n = m_vertices.size();
     if (m_normals.size() != n) m_normals.clear();
     if (m_uv.size() != n) m_uv.clear();
     if (m_colors.size() != n) m_colors.clear();
@@ -52,7 +61,6 @@ bool ChannelFits(const std::string& mesh, const char* channel, const std::vector
 
 void Mesh::SetNormals(std::vector<Vec3> normals) {
     if (!ChannelFits(name, "normals", normals, m_vertices.size())) return;
-    m_normals = std::move(normals);
     Touch();
 }
 void Mesh::SetUVs(std::vector<Vec2> uv) {
@@ -110,7 +118,8 @@ int Mesh::triangleCount() const {
 }
 
 void Mesh::RecalculateNormals() {
-    std::vector<Vec3> normals(m_vertices.size(), Vec3(0.f));
+    std::vector<Vec3>& normals = m_normals;
+    normals.assign(m_vertices.size(), Vec3(0.f));
     for (const auto& sub : m_subMeshes)
         for (size_t t = 0; t + 2 < sub.size(); t += 3) {
             const int a = sub[t], b = sub[t + 1], c = sub[t + 2];
@@ -124,7 +133,6 @@ void Mesh::RecalculateNormals() {
         const float len = glm::length(n);
         n = len > 1e-12f ? n / len : Vec3(0.f, 0.f, -1.f);
     }
-    m_normals = std::move(normals);
     Touch();
 }
 

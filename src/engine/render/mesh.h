@@ -43,7 +43,10 @@ public:
 
     /// Setting vertices keeps the other channels only when their length
     /// still matches; shrinking below an index in use clears the triangles.
-    void SetVertices(std::vector<Vec3> vertices);
+    void SetVertices(std::vector<Vec3>&& vertices);
+    /// Copies into the mesh's own storage: no allocation once it is large
+    /// enough (meshes rewritten every frame, such as a deforming tire).
+    void SetVertices(const std::vector<Vec3>& vertices);
     /// Each channel must be empty or as long as the vertices (else refused).
     void SetNormals(std::vector<Vec3> normals);
     void SetUVs(std::vector<Vec2> uv);
@@ -60,7 +63,8 @@ public:
     int triangleCount() const;
 
     /// Smooth normals: each vertex gets the normalised sum of the
-    /// (area-weighted) normals of the triangles using it.
+    /// (area-weighted) normals of the triangles using it. Reuses the normal
+    /// storage, so a per-frame recalculation does not allocate.
     void RecalculateNormals();
     void RecalculateBounds();
     /// Mesh-space box around the vertices (as of the last RecalculateBounds;
@@ -78,6 +82,8 @@ public:
 private:
     friend class internal::GpuMeshes;
     void Touch() { ++m_version; }
+    /// Channel lengths, triangle bounds and the box after the vertices changed.
+    void AfterVerticesSet();
 
     std::vector<Vec3> m_vertices;
     std::vector<Vec3> m_normals;
