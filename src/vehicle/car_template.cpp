@@ -146,10 +146,10 @@ eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
         Suspension(root, spec, spec.backWheel, back);
 
         eng::GameObject* trigger = Child(root, "StuckTrigger", {0.f, 0.f, 0.f});
-        for (const CarSpec::TriggerBox& box : spec.stuckTrigger) {
+        for (const CarSpec::TriggerBox& area : spec.stuckTrigger) {
             auto* triggerBox = trigger->AddComponent<eng::BoxCollider2D>();
-            triggerBox->SetSize(box.size);
-            triggerBox->SetOffset(box.center);
+            triggerBox->SetSize(area.size);
+            triggerBox->SetOffset(area.center);
             triggerBox->SetIsTrigger(true);
         }
 
