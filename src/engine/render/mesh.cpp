@@ -61,6 +61,7 @@ bool ChannelFits(const std::string& mesh, const char* channel, const std::vector
 
 void Mesh::SetNormals(std::vector<Vec3> normals) {
     if (!ChannelFits(name, "normals", normals, m_vertices.size())) return;
+    m_normals = std::move(normals);
     Touch();
 }
 void Mesh::SetUVs(std::vector<Vec2> uv) {
