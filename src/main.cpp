@@ -9,6 +9,7 @@
 #include "app/init_scene.h"
 #include "command_line.h"
 #include "content/content.h"
+#include "level/level_play.h"
 #include "runtime.h"
 #include "engine/core/core.h"
 #include "engine/platform/culture.h"
@@ -42,6 +43,14 @@ int Run(const game::Options& options) {
     std::string error;
     std::unique_ptr<game::Runtime> runtime = game::Runtime::Create(config, error);
     if (!runtime) {
+        eng::LogError(error);
+        return 1;
+    }
+    game::LevelPlaySetup play;
+    play.startLevel = options.startLevel;
+    play.bot = options.bot;
+    play.reportPath = options.reportPath;
+    if (!game::InstallLevelPlay(play, error)) {
         eng::LogError(error);
         return 1;
     }
