@@ -4,6 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/collider2d.h"
 #include "engine/platform/haptics.h"
+#include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/tween/tween.h"
 #include "level/game_manager.h"
@@ -32,10 +33,20 @@ void Diamond::Awake() {
     if (eng::GameObject* decoration = m_specialLevelSpecificGO.get()) decoration->SetActive(special);
 }
 
+void Diamond::SetAnimated(bool animated) {
+    m_animated = animated;
+    // Re-enabling replays the idle sparkle; a collected diamond keeps it off.
+    if (eng::ParticleSystem* idle = m_basePS.get()) idle->SetEnabled(animated && collectable);
+}
+
 void Diamond::Update() {
     const eng::Vec3 pivot = transform()->position();
+    const eng::Camera* camera = eng::Camera::main();
+    const bool inView = !camera || std::abs(camera->transform()->position().x - pivot.x) < kAnimatedDistance;
+    if (inView != m_animated) SetAnimated(inView);
+    if (!inView) return;
     const float step = -(m_speed * eng::Time::deltaTime());
-    const eng::Quat upright = eng::EulerToQuat({-90.f, 0.f, 0.f});
+    static const eng::Quat upright = eng::EulerToQuat({-90.f, 0.f, 0.f});
     if (eng::GameObject* left = m_diamondChildLeft.get()) {
         RotateAround(*left->transform(), pivot, {1.f, 1.f, 0.f}, step);
         left->transform()->SetRotation(upright);

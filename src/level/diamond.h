@@ -22,6 +22,9 @@ class Diamond final : public eng::Component {
 public:
     /// Seconds between collection and destruction.
     static constexpr float kDestroyDelay = 1.f;
+    /// Farther than this along x from the main camera a diamond is out of
+    /// view: its satellites rest and its sparkle is off, world units.
+    static constexpr float kAnimatedDistance = 70.f;
 
     eng::Handle<eng::ParticleSystem> m_collectPS;  ///< burst at collection
     eng::Handle<eng::ParticleSystem> m_basePS;     ///< idle sparkle
@@ -45,6 +48,13 @@ public:
 
     /// Pays, plays the effects and schedules the destruction.
     void CollectDiamond();
+    /// Near enough to the main camera to be animated (see kAnimatedDistance).
+    bool animated() const { return m_animated; }
+
+private:
+    void SetAnimated(bool animated);
+
+    bool m_animated = true;
 };
 
 }  // namespace game

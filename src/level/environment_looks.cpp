@@ -154,7 +154,7 @@ void BuildBackground(eng::GameObject& root, const EnviroLook& look, const std::s
         // Far layers first: farther, wider and higher; nearer ones lower.
         const float far = static_cast<float>(layers - i);
         const float depth = 180.f + 90.f * far;
-        auto mesh = HillOutline(noise, depth * 2.4f, -depth * 0.55f, -depth * 0.16f, -depth * 0.02f);
+        auto mesh = HillOutline(noise, depth * 2.4f, -depth * 0.4f, -depth * 0.03f, depth * 0.1f);
         internal::MeshChild(root, "Hills", mesh, internal::UnlitColor(name + " Hills " + std::to_string(i), look.hills[i]),
                             {0.f, 0.f, depth});
     }

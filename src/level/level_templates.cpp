@@ -48,7 +48,7 @@ void BuildLevel(eng::GameObject& root, const LevelFileDef& def) {
     eng::GameObject* sun = Child(root, "DirectionalLight");
     sun->transform()->SetLocalEulerAngles({48.f, 25.f, 0.f});
     auto* light = sun->AddComponent<eng::Light>();
-    light->intensity = 1.05f;
+    light->intensity = 0.75f;
     parts.directionalLight = light;
 
     // The rig follows the car at the configured offset; the game camera

@@ -38,15 +38,17 @@ inline void EnsureContent() {
 
 class PlaySession {
 public:
-    explicit PlaySession(game::LevelPlaySetup setup = {}) {
+    /// `windowed`: a real window on SDL's offscreen video driver, drawn each frame.
+    explicit PlaySession(game::LevelPlaySetup setup = {}, bool windowed = false) {
         std::string pattern = (std::filesystem::temp_directory_path() / "crestline-play-XXXXXX").string();
         m_root = ::mkdtemp(pattern.data());
         eng::DataFolder::SetRoot(m_root);
         game::ApplicationManager::ResetStatics();
         EnsureContent();
-        eng::Application::SetHeadless(true);
+        if (windowed) setenv("SDL_VIDEODRIVER", "offscreen", 1);  // before SDL starts its video system
+        eng::Application::SetHeadless(!windowed);
         game::RuntimeConfig config;
-        config.headless = true;
+        config.headless = !windowed;
         std::string error;
         m_runtime = game::Runtime::Create(config, error);
         EXPECT_TRUE(m_runtime) << error;

@@ -1,0 +1,183 @@
+// Cost of level play, headless: one whole frame of the running game (input,
+// the car's frame and physics-step handlers, the Box2D steps with their
+// callbacks, the level's progress and race order, camera, tweens, sequences)
+// while the smart bot drives the player's car through a level, against the
+// bare Box2D steps of the same world in the same process (the baseline: 1.5
+// steps per 60 Hz frame at the 1/90 s step). Also counts the heap
+// allocations of steady play (a replaced global operator new) and how many
+// simulated seconds run per wall-clock second.
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "app/application_manager.h"
+#include "app/init_scene.h"
+#include "content/content.h"
+#include "engine/core/core.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/data_folder.h"
+#include "level/level_play.h"
+#include "runtime.h"
+#include "vehicle/car_controller.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+// GCC cannot see that these pair with the replaced operator new above.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr const char* kBenchLevel = "Level_10";  // the longest classic track
+
+/// The game, opened through the first scene, playing the bench level.
+class Game {
+public:
+    Game() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "crestline-bench-XXXXXX").string();
+        m_root = ::mkdtemp(pattern.data());
+        eng::DataFolder::SetRoot(m_root);
+        eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
+        eng::Application::SetHeadless(true);
+        eng::SetLogQuiet(true);
+        if (!game::LoadContent(CRESTLINE_DATA_DIR)) std::abort();
+        game::RuntimeConfig config;
+        config.headless = true;
+        std::string error;
+        m_runtime = game::Runtime::Create(config, error);
+        if (!m_runtime || !game::InstallLevelPlay({false, "smart", ""}, error)) {
+            std::fprintf(stderr, "level bench: %s\n", error.c_str());
+            std::abort();
+        }
+        game::RegisterInitScene();
+        eng::SceneManager::LoadScene("InitScene");
+        while (!Car()) Frame();  // loading screen, main scene, the player's next level
+        Restart();
+    }
+    ~Game() {
+        m_runtime.reset();
+        std::filesystem::remove_all(m_root);
+    }
+
+    void Frame() { m_runtime->engine().Tick(kFrame); }
+    game::GameManager* Gm() const { return game::GameManager::Instance(); }
+    game::CarController* Car() const {
+        const game::GameManager* gm = Gm();
+        const game::Level* level = gm ? gm->currentLevel.get() : nullptr;
+        return level ? level->vehicle() : nullptr;
+    }
+    /// The bench level from its start, driving, past the first second.
+    void Restart() {
+        Gm()->LoadLevel(game::NamedTemplate(kBenchLevel), game::kTemplateLevelIndex);
+        Frame();
+        while (!Car()) Frame();
+        Gm()->StartLevel();
+        for (int i = 0; i < 60; ++i) Frame();
+    }
+    /// Keeps the car driving: a new run once the level ended or most of it was driven.
+    void KeepPlaying() {
+        if (Gm()->gameState != game::GameState::InGame || Car()->transform()->position().x > 600.f) Restart();
+    }
+    b2World* World() const { return eng::PhysicsWorld::Of(*Car()->gameObject()).b2world(); }
+
+private:
+    std::filesystem::path m_root;
+    std::unique_ptr<game::Runtime> m_runtime;
+};
+
+Game& TheGame() {
+    static Game game;
+    return game;
+}
+
+// Measured by the benchmarks below, compared at the end.
+double g_rawStepNs = 0.0;
+double g_frameNs = 0.0;
+
+void BM_RawPhysicsStep(benchmark::State& state) {
+    Game& game = TheGame();
+    b2World* world = game.World();
+    const float dt = eng::Time::fixedDeltaTime();
+    long long steps = 0;
+    const auto t0 = Clock::now();
+    for (auto _ : state) {
+        world->Step(dt, 8, 3);
+        ++steps;
+        if (steps % 90 == 0) {
+            state.PauseTiming();
+            game.Frame();  // lets the game see the moved bodies and keep driving
+            game.KeepPlaying();
+            world = game.World();
+            state.ResumeTiming();
+        }
+    }
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    g_rawStepNs = ns / static_cast<double>(std::max(steps, 1LL));
+    state.counters["steps"] = static_cast<double>(steps);
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    Game& game = TheGame();
+    game.KeepPlaying();
+    long long frames = 0;
+    long long allocations = 0;
+    double timedNs = 0.0;
+    for (auto _ : state) {
+        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const auto t0 = Clock::now();
+        game.Frame();
+        timedNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        ++frames;
+        if (game.Gm()->gameState != game::GameState::InGame || game.Car()->transform()->position().x > 600.f) {
+            state.PauseTiming();
+            game.Restart();
+            state.ResumeTiming();
+        }
+    }
+    g_frameNs = timedNs / static_cast<double>(std::max(frames, 1LL));
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
+    state.counters["sim_s_per_wall_s"] = kFrame * 1e9 / std::max(g_frameNs, 1.0);
+}
+
+BENCHMARK(BM_RawPhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    const double stepsPerFrame = kFrame / eng::Time::fixedDeltaTime();
+    const double baseline = g_rawStepNs * stepsPerFrame;
+    if (baseline > 0.0 && g_frameNs > 0.0) {
+        std::printf("\nlevel frame %.1f us, bare physics %.2f steps x %.1f us = %.1f us: frame / physics = %.2f (goal <= 1.5)\n",
+                    g_frameNs / 1e3, stepsPerFrame, g_rawStepNs / 1e3, baseline / 1e3, g_frameNs / baseline);
+        std::printf("headless speed: %.0f simulated s per wall s (goal >= 1000)\n", kFrame * 1e9 / g_frameNs);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
