@@ -112,6 +112,45 @@ TEST_F(LevelRules, APlacementRayThatMissesLogsTheLevelAndPlacesNothing) {
     EXPECT_TRUE(log.Contains("Level 'Fixture_Flat': the placement ray")) << "no warning naming the level";
 }
 
+TEST_F(LevelRules, ARaceStartsInTheStartZoneAndRespawnsAtACheckpointRestoringTheRace) {
+    config.game.cohortFakeMulti = 1;  // every classic level is a race
+    Level* level = LoadLevel();
+    ASSERT_TRUE(level->isRaceMode());
+    CarController* car = level->vehicle();
+    ASSERT_NE(car, nullptr);
+    // The marker (x 10) moves back by iOStartZoneSize − 51 into the start zone.
+    const float expectedX = 10.f - (config.game.iOStartZoneSize - 51.f);
+    EXPECT_NEAR(car->transform()->position().x, expectedX, 0.05f);
+    EXPECT_NEAR(level->baseXPos(), expectedX, 0.05f);
+    // The marker went with it, and the camera rig with the marker.
+    EXPECT_NEAR(level->vehicleSpawner()->position().x, expectedX, 0.05f);
+    const eng::Vec3 rig = level->cameraController()->transform()->position();
+    EXPECT_NEAR(rig.x - expectedX, config.game.cameraOffset.x, 0.05f);
+    // No opponent template in this build: the race reports no opponent.
+    std::vector<float> opponent;
+    eng::ScopedConnection listen = Level::OnUpdateCarPos.Add([&](float, float o) { opponent.push_back(o); });
+    engine.RunFrames(1);
+    ASSERT_FALSE(opponent.empty());
+    EXPECT_EQ(opponent.back(), -1.f);
+
+    // A checkpoint reached, the level failed, then the respawn.
+    Play();
+    Checkpoint* checkpoint = level->checkpointList.front().get();
+    level->gameCamera()->priority = 6;
+    level->SetCheckpoint(checkpoint);
+    level->OnLevelFailed();
+    EXPECT_EQ(level->gameCamera()->priority, 0);
+    level->arrival()->OnTriggerEnter2D(*Toucher("Enemy"));  // a late opponent at the line
+    int retries = 0;
+    eng::ScopedConnection retry = Level::onRetry.Add([&] { ++retries; });
+    level->SpawnVehicleAtCheckpoint();
+    EXPECT_EQ(retries, 1);
+    EXPECT_EQ(level->gameCamera()->priority, 6);
+    EXPECT_FALSE(level->arrival()->isTriggered());
+    ASSERT_NE(level->vehicle(), nullptr);
+    EXPECT_NEAR(level->vehicle()->transform()->position().x, checkpoint->respawnPoint().x, 0.05f);
+}
+
 TEST_F(LevelRules, RankCheckReordersByXAndRanksOnlyOnChange) {
     Level* level = LoadLevel();
     const eng::TemplateRef carTemplate = assets.baseCarController.Get();

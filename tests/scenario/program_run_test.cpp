@@ -1,0 +1,51 @@
+// The program as automation runs it: a fresh data folder, --start-level with
+// the smart bot and --report. The run report and the save file left behind
+// say that level 0 was won within the first minute and booked.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/saved_datas.h"
+#include "engine/platform/atomic_file.h"
+
+namespace {
+
+TEST(ProgramRun, StartLevelWithTheSmartBotWinsLevelZeroAndReportsIt) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-run-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    const std::filesystem::path report = root / "report.json";
+    const std::filesystem::path data = root / "data";
+    // 60 s of simulated time from launch, the loading screen included.
+    const std::string command = std::string(CRESTLINE_BINARY) +
+                                " --headless --start-level --bot smart --frames 3600 --seed 3 --report " +
+                                report.string() + " --data-dir " + data.string() + " --content-dir " +
+                                CRESTLINE_DATA_DIR + " > " + (root / "log.txt").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (root / "log.txt");
+
+    std::ifstream in(report);
+    ASSERT_TRUE(in) << "no run report";
+    const nlohmann::json j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["gameState"], "EndGame");
+    EXPECT_EQ(j["levelIndex"], 0);
+    EXPECT_EQ(j["levelsWon"], 1);
+    EXPECT_EQ(j["levelsFailed"], 0);
+    EXPECT_GT(j["levelCoins"].get<int>(), 0) << "the bot collected no diamond";
+    EXPECT_EQ(j["softCurrency"], 0);  // the level's coins are paid out by the win popup
+    EXPECT_EQ(j["frames"], 3600);
+    EXPECT_NEAR(j["simSeconds"].get<double>(), 60.0, 0.1);
+
+    game::SavedDatas saved;
+    ASSERT_TRUE(game::SavedDatas::FromStream(eng::AtomicFile::Read(data / game::SavedDatas::FILENAME).bytes, saved));
+    EXPECT_EQ(saved.levelProgression, 1);
+    EXPECT_EQ(saved.totalLevelDoneCount, 1);
+    EXPECT_EQ(saved.playerRank, 2u);
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
