@@ -92,19 +92,23 @@ std::shared_ptr<eng::Mesh> ExtractSubMesh(const eng::Mesh& source, int subMesh, 
     std::unordered_map<int, int> remap;
     std::vector<eng::Vec3> vertices;
     std::vector<eng::Vec2> uv;
+    std::vector<eng::Color> colors;
     std::vector<int> triangles;
     const bool hasUv = !source.uv().empty();
+    const bool hasColors = !source.colors().empty();
     for (int index : source.GetTriangles(subMesh)) {
         auto [it, added] = remap.emplace(index, static_cast<int>(vertices.size()));
         if (added) {
             vertices.push_back(source.vertices()[static_cast<size_t>(index)]);
             if (hasUv) uv.push_back(source.uv()[static_cast<size_t>(index)]);
+            if (hasColors) colors.push_back(source.colors()[static_cast<size_t>(index)]);
         }
         triangles.push_back(it->second);
     }
     auto mesh = eng::Mesh::Create(std::move(name));
     mesh->SetVertices(std::move(vertices));
     if (hasUv) mesh->SetUVs(std::move(uv));
+    if (hasColors) mesh->SetColors(std::move(colors));
     mesh->SetTriangles(std::move(triangles));
     mesh->RecalculateNormals();
     return mesh;
