@@ -11,6 +11,8 @@
 
 namespace game {
 
+void MeshDeformer::SetMeshFilter(eng::MeshFilter* filter) { m_meshFilter = filter; }
+
 void MeshDeformer::Configure(float springForce, float damping, float forceOffset, float forceOnCollision) {
     m_springForce = springForce;
     m_damping = damping;

@@ -24,7 +24,7 @@ public:
     int numRay = 8;  ///< ground probes around the object (360 / numRay degrees apart, integer division)
 
     /// The mesh to deform (authored; defaults to the filter on this object at start).
-    void SetMeshFilter(eng::MeshFilter* filter) { m_meshFilter = filter; }
+    void SetMeshFilter(eng::MeshFilter* filter);
     /// The authored spring: pull back towards rest (1/s²), velocity damping
     /// (1/s), push point offset along the ground normal (world units) and
     /// push strength per second.
