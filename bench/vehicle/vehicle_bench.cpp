@@ -33,8 +33,12 @@ void* operator new(std::size_t size) {
 // GCC cannot see that these pair with the replaced operator new above.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -100,18 +104,18 @@ struct Scene {
 void BM_TirePass(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) scene.tire->UpdateVertices();
-    state.counters["per_ray"] = benchmark::Counter(game::Tire::kSectorCount,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_ray"] =
+        benchmark::Counter(game::Tire::kSectorCount, benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 void BM_BareRays(benchmark::State& state) {
     Scene scene;
     int hits = 0;
     for (auto _ : state) benchmark::DoNotOptimize(hits += scene.BareRays());
-    state.counters["per_ray"] = benchmark::Counter(game::Tire::kSectorCount,
-                                                   benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["per_ray"] =
+        benchmark::Counter(game::Tire::kSectorCount, benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 
 // Median µs per ray of `reps` batches of `passes` calls of f.
@@ -123,7 +127,8 @@ double MedianMicrosPerRay(int reps, int passes, F&& f) {
         const auto t0 = Clock::now();
         for (int i = 0; i < passes; ++i) f();
         const auto t1 = Clock::now();
-        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / (passes * game::Tire::kSectorCount));
+        us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() /
+                     (passes * game::Tire::kSectorCount));
     }
     std::sort(us.begin(), us.end());
     return us[us.size() / 2];
@@ -138,7 +143,8 @@ void BM_TirePassAgainstBareRays(benchmark::State& state) {
         int hits = 0;
         MedianMicrosPerRay(5, 200, [&] { scene.tire->UpdateVertices(); });  // warm-up
         pass = MedianMicrosPerRay(31, 500, [&] { scene.tire->UpdateVertices(); });
-        bare = MedianMicrosPerRay(31, 500, [&] { benchmark::DoNotOptimize(hits += scene.BareRays()); });
+        bare = MedianMicrosPerRay(31, 500,
+                                  [&] { benchmark::DoNotOptimize(hits += scene.BareRays()); });
         const long long before = g_allocations.load();
         scene.tire->UpdateVertices();
         allocations = g_allocations.load() - before;

@@ -56,13 +56,27 @@ void CarController::SetParts(const Parts& parts) {
     m_trailRightTransform = parts.trailRight;
 }
 
-Tire* CarController::frontTire() const { return m_frontTire.get(); }
-Tire* CarController::backTire() const { return m_backTire.get(); }
-eng::AudioSource* CarController::audioLow() const { return m_carAudioSourceLow.get(); }
-eng::AudioSource* CarController::audioHigh() const { return m_carAudioSourceHigh.get(); }
-eng::AudioSource* CarController::audioRoadContact() const { return m_carAudioSourceRoadContact.get(); }
-eng::GameObject* CarController::crown() const { return m_crownAnimator.get(); }
-eng::ParticleSystem* CarController::smoke() const { return m_smokePS.get(); }
+Tire* CarController::frontTire() const {
+    return m_frontTire.get();
+}
+Tire* CarController::backTire() const {
+    return m_backTire.get();
+}
+eng::AudioSource* CarController::audioLow() const {
+    return m_carAudioSourceLow.get();
+}
+eng::AudioSource* CarController::audioHigh() const {
+    return m_carAudioSourceHigh.get();
+}
+eng::AudioSource* CarController::audioRoadContact() const {
+    return m_carAudioSourceRoadContact.get();
+}
+eng::GameObject* CarController::crown() const {
+    return m_crownAnimator.get();
+}
+eng::ParticleSystem* CarController::smoke() const {
+    return m_smokePS.get();
+}
 
 const GameSettings& CarController::Settings() {
     static const GameSettings kDefaults;
@@ -71,7 +85,8 @@ const GameSettings& CarController::Settings() {
 }
 
 bool CarController::IsGroundLayer(int layer) {
-    return layer >= 0 && layer < 32 && ((Settings().groundLayerMask >> static_cast<unsigned>(layer)) & 1u) != 0;
+    return layer >= 0 && layer < 32 &&
+           ((Settings().groundLayerMask >> static_cast<unsigned>(layer)) & 1u) != 0;
 }
 
 // --- lifecycle --------------------------------------------------------------------------
@@ -91,7 +106,9 @@ void CarController::OnDestroy() {
     DestroyTrails();
 }
 
-void CarController::Start() { CreateTrails(); }
+void CarController::Start() {
+    CreateTrails();
+}
 
 // --- set-up -----------------------------------------------------------------------------
 
@@ -123,12 +140,14 @@ void CarController::Init(const UnlockableContentPtr& car, const UnlockableConten
 
 void CarController::SetupCarUpgrades(const UnlockableContentPtr& car) {
     if (!car) {
-        eng::LogError("CarController on '" + gameObject()->name + "': SetupCarUpgrades without a car item");
+        eng::LogError("CarController on '" + gameObject()->name +
+                      "': SetupCarUpgrades without a car item");
         return;
     }
     std::string problem;
     if (!IsCarDatasComplete(car->carDatas, &problem)) {
-        eng::LogError("Car '" + car->name + "': incomplete carDatas (" + problem + "); its upgrades are not applied");
+        eng::LogError("Car '" + car->name + "': incomplete carDatas (" + problem +
+                      "); its upgrades are not applied");
         return;
     }
     const GameDatas* datas = ApplicationManager::datas();
@@ -142,7 +161,8 @@ void CarController::SetupCarUpgrades(const UnlockableContentPtr& car) {
     for (Tire* tire : {m_frontTire.get(), m_backTire.get()}) {
         if (!tire) continue;
         if (eng::Rigidbody2D* wheelBody = tire->rigidBody.get())
-            wheelBody->SetMass(tire == m_frontTire.get() ? data.wheelFrontMass : data.wheelBackMass);
+            wheelBody->SetMass(tire == m_frontTire.get() ? data.wheelFrontMass
+                                                         : data.wheelBackMass);
         if (tire->tirePhysicsMaterial) tire->tirePhysicsMaterial->friction = stats.friction;
     }
     m_frontSpeed = m_backSpeed = stats.wheelSpeed;
@@ -160,14 +180,16 @@ void CarController::FreezeWheels(bool freeze) {
 
 void CarController::FreeWheels() {
     for (Tire* tire : {m_frontTire.get(), m_backTire.get()})
-        if (tire && tire->rigidBody) tire->rigidBody->SetConstraints(eng::RigidbodyConstraints2D::None);
+        if (tire && tire->rigidBody)
+            tire->rigidBody->SetConstraints(eng::RigidbodyConstraints2D::None);
 }
 
 float CarController::SlowestWheelSpin() const {
     const Tire* front = m_frontTire.get();
     const Tire* back = m_backTire.get();
     if (!front || !back || !front->rigidBody || !back->rigidBody) return 0.f;
-    return std::fabs(std::min(front->rigidBody->angularVelocity(), back->rigidBody->angularVelocity()));
+    return std::fabs(
+        std::min(front->rigidBody->angularVelocity(), back->rigidBody->angularVelocity()));
 }
 
 bool CarController::EitherWheelTouches() const {
@@ -212,8 +234,8 @@ void CarController::ProbeGround() {
 
     auto probeWheel = [&](const Tire* tire, bool& wheelOnBridge) {
         if (!tire) return;
-        const eng::RaycastHit2D hit =
-            world.Raycast(eng::ToVec2(tire->transform()->position()), kDown, kGroundProbeLength, mask);
+        const eng::RaycastHit2D hit = world.Raycast(eng::ToVec2(tire->transform()->position()),
+                                                    kDown, kGroundProbeLength, mask);
         // A miss has no normal: it counts as angle 0.
         const float angle = hit ? eng::Angle(up, hit.normal) : 0.f;
         m_carAngleToGround = std::min(m_carAngleToGround, angle);
@@ -293,8 +315,8 @@ void CarController::BridgeAssistAndDrive(float dt) {
             frontBody.AddTorque(-(m_frontSpeed * dt), eng::ForceMode2D::Impulse);
             backBody.AddTorque(-(m_backSpeed * dt), eng::ForceMode2D::Impulse);
             for (eng::Rigidbody2D* wheel : {&frontBody, &backBody})
-                wheel->SetAngularVelocity(
-                    eng::Clamp(wheel->angularVelocity(), -m_maxAngularVelocity, m_maxAngularVelocity));
+                wheel->SetAngularVelocity(eng::Clamp(wheel->angularVelocity(),
+                                                     -m_maxAngularVelocity, m_maxAngularVelocity));
         }
     } else if (isMoving) {
         chassis->AddTorque(-(m_carTorque * dt), eng::ForceMode2D::Impulse);
@@ -302,7 +324,8 @@ void CarController::BridgeAssistAndDrive(float dt) {
         frontBody.SetAngularVelocity(frontBody.angularVelocity() / 1.5f);
         backBody.SetAngularVelocity(backBody.angularVelocity() / 1.5f);
     }
-    const bool grip = back->contactCount != 0 && back->contactType != "Bridge" && back->contactType != "LogBridge";
+    const bool grip = back->contactCount != 0 && back->contactType != "Bridge" &&
+                      back->contactType != "LogBridge";
     SetTrailsEmitting(isMoving && grip);
 }
 
@@ -312,7 +335,8 @@ void CarController::OnTriggerStay2D(eng::Collider2D& other) {
     if (!enabled() || !InputOpen() || !IsGroundLayer(other.gameObject()->layer())) return;
     const eng::Rigidbody2D* chassis = rigidBody.get();
     if (timeStartStay == -1.f) {
-        if (chassis && glm::length(chassis->velocity()) < kStuckSpeed) timeStartStay = eng::Time::time();
+        if (chassis && glm::length(chassis->velocity()) < kStuckSpeed)
+            timeStartStay = eng::Time::time();
         return;
     }
     if (eng::Time::time() - timeStartStay > kStuckSeconds) {
@@ -337,18 +361,19 @@ void CarController::MotorSound(float volumeMultiplier) {
     if (eng::AudioSource* high = m_carAudioSourceHigh.get()) {
         high->SetVolume(eng::SmoothDamp(high->volume(), v * 0.4f * eng::InverseLerp(0.f, m, w),
                                         currentRefVelocityHigh, 0.3f, dt));
-        high->SetPitch(
-            eng::SmoothDamp(high->pitch(), eng::Lerp(1.f, 1.3f, halfSpin), currentRefVelocityHighPitch, 0.3f, dt));
+        high->SetPitch(eng::SmoothDamp(high->pitch(), eng::Lerp(1.f, 1.3f, halfSpin),
+                                       currentRefVelocityHighPitch, 0.3f, dt));
     }
     if (eng::AudioSource* low = m_carAudioSourceLow.get())
-        low->SetVolume(
-            eng::SmoothDamp(low->volume(), eng::Lerp(0.3f, 0.8f, halfSpin) * v, currentRefVelocityLow, 0.1f, dt));
+        low->SetVolume(eng::SmoothDamp(low->volume(), eng::Lerp(0.3f, 0.8f, halfSpin) * v,
+                                       currentRefVelocityLow, 0.1f, dt));
     if (eng::AudioSource* road = m_carAudioSourceRoadContact.get()) {
         if (EitherWheelTouches())
-            road->SetVolume(
-                eng::SmoothDamp(road->volume(), v * 0.6f * halfSpin, currentRefVelocityRoadContact, 0.3f, dt));
+            road->SetVolume(eng::SmoothDamp(road->volume(), v * 0.6f * halfSpin,
+                                            currentRefVelocityRoadContact, 0.3f, dt));
         else
-            road->SetVolume(eng::SmoothDamp(road->volume(), 0.f, currentRefVelocityRoadContact, 0.1f, dt));
+            road->SetVolume(
+                eng::SmoothDamp(road->volume(), 0.f, currentRefVelocityRoadContact, 0.1f, dt));
     }
 }
 
@@ -401,7 +426,8 @@ void CarController::HaltDrive() {
     isMoving = false;
     SetTrailsEmitting(false);
     if (eng::Rigidbody2D* chassis = rigidBody.get())
-        chassis->SetConstraints(chassis->constraints() | eng::RigidbodyConstraints2D::FreezePositionX);
+        chassis->SetConstraints(chassis->constraints() |
+                                eng::RigidbodyConstraints2D::FreezePositionX);
     FreezeWheels(true);
 }
 

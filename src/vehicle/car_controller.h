@@ -42,20 +42,20 @@ class Trail;
 struct GameSettings;
 
 class CarController : public eng::Component {
-public:
+  public:
     /// The authored references of a car template (see car_template.h).
     struct Parts {
-        eng::Transform* bodyParent = nullptr;     ///< where the car model is created
-        eng::ParticleSystem* smokePS = nullptr;   ///< exhaust smoke while the touch is held
-        eng::GameObject* crown = nullptr;         ///< shown while the car leads the race
-        eng::AudioSource* audioLow = nullptr;     ///< low motor loop
-        eng::AudioSource* audioHigh = nullptr;    ///< high motor loop
+        eng::Transform* bodyParent = nullptr;          ///< where the car model is created
+        eng::ParticleSystem* smokePS = nullptr;        ///< exhaust smoke while the touch is held
+        eng::GameObject* crown = nullptr;              ///< shown while the car leads the race
+        eng::AudioSource* audioLow = nullptr;          ///< low motor loop
+        eng::AudioSource* audioHigh = nullptr;         ///< high motor loop
         eng::AudioSource* audioRoadContact = nullptr;  ///< tire-on-ground loop
-        eng::Rigidbody2D* rigidBody = nullptr;    ///< the chassis
+        eng::Rigidbody2D* rigidBody = nullptr;         ///< the chassis
         Tire* frontTire = nullptr;
         Tire* backTire = nullptr;
-        eng::Transform* trailLeft = nullptr;      ///< point the second trail follows
-        eng::Transform* trailRight = nullptr;     ///< point the first trail follows
+        eng::Transform* trailLeft = nullptr;   ///< point the second trail follows
+        eng::Transform* trailRight = nullptr;  ///< point the first trail follows
     };
 
     /// Seconds the stuck trigger may lie on the ground before the level fails.
@@ -78,9 +78,9 @@ public:
     void SetParts(const Parts& parts);
 
     // --- read and set by other parts of the game ---------------------------------------
-    bool isMoving = false;                    ///< the drive input (touch held; the AI sets it for opponents)
+    bool isMoving = false;  ///< the drive input (touch held; the AI sets it for opponents)
     eng::Handle<eng::Rigidbody2D> rigidBody;  ///< the chassis
-    bool backTireGrounded = false;            ///< the back wheel touched something at the last physics step
+    bool backTireGrounded = false;  ///< the back wheel touched something at the last physics step
     bool frontTireGrounded = false;
     /// The name plate that follows this car in races (set by the level).
     eng::Handle<ACarNamePlate> fakeId;
@@ -104,8 +104,8 @@ public:
     /// Set-up right after the car is created: race flag, car model and body
     /// skin, both tires, the selected car's upgrades, the flag (player) or
     /// tint (opponent), and the three motor loops started silent.
-    void Init(const UnlockableContentPtr& car, const UnlockableContentPtr& body, const UnlockableContentPtr& wheel,
-              const UnlockableContentPtr& flag);
+    void Init(const UnlockableContentPtr& car, const UnlockableContentPtr& body,
+              const UnlockableContentPtr& wheel, const UnlockableContentPtr& flag);
     /// Applies the car data of `car` at the selected car's saved upgrade
     /// level: masses, air-control torque, spin limit, drive values and tire
     /// friction. Incomplete car data is refused with an error line naming
@@ -162,7 +162,7 @@ public:
     void OnTriggerStay2D(eng::Collider2D& other) override;
     void OnTriggerExit2D(eng::Collider2D& other) override;
 
-protected:
+  protected:
     // Steps shared with the opponent controllers.
     /// Freezes (true) or frees (false) the rotation of both wheel bodies.
     void FreezeWheels(bool freeze);
@@ -187,11 +187,11 @@ protected:
     static const GameSettings& Settings();
 
     // Car data in effect (see SetupCarUpgrades).
-    float m_carTorque = -100.f;          ///< air-control torque per second
-    float m_frontSpeed = 100.f;          ///< drive torque per second, front wheel
-    float m_backSpeed = 100.f;           ///< drive torque per second, back wheel
-    float m_carSpeed = 250.f;            ///< forward push per second on the chassis
-    float m_maxAngularVelocity = 4500.f; ///< wheel spin limit, deg/s
+    float m_carTorque = -100.f;           ///< air-control torque per second
+    float m_frontSpeed = 100.f;           ///< drive torque per second, front wheel
+    float m_backSpeed = 100.f;            ///< drive torque per second, back wheel
+    float m_carSpeed = 250.f;             ///< forward push per second on the chassis
+    float m_maxAngularVelocity = 4500.f;  ///< wheel spin limit, deg/s
     float m_savedSpeed = 250.f;
     float m_savedFrontSpeed = 100.f;
     float m_savedBackSpeed = 100.f;
@@ -201,7 +201,8 @@ protected:
     bool m_isFrontOnBridge = false;  ///< only ever set during the car's life
     bool m_isBackOnBridge = false;   ///< only ever set during the car's life
     bool m_bridgeMove = false;
-    float m_carAngleToGround = 0.f;  ///< deg, smallest angle between chassis up and the probed ground normals
+    float m_carAngleToGround =
+        0.f;  ///< deg, smallest angle between chassis up and the probed ground normals
 
     bool m_IOActive = false;  ///< race presentation (fake multiplayer or tournament)
     bool m_motorHapticEnabled = true;
@@ -221,7 +222,7 @@ protected:
     eng::Handle<Flag> m_flag;
     std::vector<eng::Handle<Trail>> m_currentTrails;
 
-private:
+  private:
     /// The player's ground probes of one frame.
     void ProbeGround();
     void ReadTouch();

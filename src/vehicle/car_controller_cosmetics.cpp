@@ -24,8 +24,8 @@ namespace game {
 namespace {
 
 /// An instance of an item's model under `parent`, at its origin.
-eng::GameObject* InstantiateModel(const UnlockableContentPtr& item, eng::Transform* parent, const char* what,
-                                  const std::string& owner) {
+eng::GameObject* InstantiateModel(const UnlockableContentPtr& item, eng::Transform* parent,
+                                  const char* what, const std::string& owner) {
     if (!item) {
         eng::LogError("CarController on '" + owner + "': no " + what + " item to show");
         return nullptr;
@@ -43,8 +43,12 @@ eng::GameObject* InstantiateModel(const UnlockableContentPtr& item, eng::Transfo
 
 }  // namespace
 
-CarBody* CarController::carBody() const { return m_carBody.get(); }
-Flag* CarController::flag() const { return m_flag.get(); }
+CarBody* CarController::carBody() const {
+    return m_carBody.get();
+}
+Flag* CarController::flag() const {
+    return m_flag.get();
+}
 
 void CarController::CreateCarModel(const UnlockableContentPtr& car) {
     if (CarBody* old = m_carBody.get()) eng::DestroyImmediate(old->gameObject());
@@ -53,8 +57,8 @@ void CarController::CreateCarModel(const UnlockableContentPtr& car) {
     if (!model) return;
     m_carBody = model->GetComponentInChildren<CarBody>(true);
     if (!m_carBody)
-        eng::LogError("CarController on '" + gameObject()->name + "': the model of car '" + car->name +
-                      "' has no CarBody");
+        eng::LogError("CarController on '" + gameObject()->name + "': the model of car '" +
+                      car->name + "' has no CarBody");
 }
 
 void CarController::ApplyBodySkin(const UnlockableContentPtr& body) {
@@ -70,7 +74,8 @@ void CarController::AttachFlag(const UnlockableContentPtr& flagItem, bool isOppo
     CarBody* model = m_carBody.get();
     eng::Transform* anchor = model && model->flagTransform ? model->flagTransform.get() : nullptr;
     if (!anchor) {
-        eng::LogError("CarController on '" + gameObject()->name + "': the car model has no flag anchor");
+        eng::LogError("CarController on '" + gameObject()->name +
+                      "': the car model has no flag anchor");
         return;
     }
     eng::GameObject* go = InstantiateModel(flagItem, anchor, "flag", gameObject()->name);
@@ -144,7 +149,8 @@ void CarController::CreateTrails() {
         eng::GameObject* go = trailTemplate->Instantiate(nullptr);
         Trail* trail = go->GetComponent<Trail>();
         if (!trail) {
-            eng::LogOnce(eng::LogLevel::Error, "Template '" + trailTemplate->name() + "' has no Trail on its root");
+            eng::LogOnce(eng::LogLevel::Error,
+                         "Template '" + trailTemplate->name() + "' has no Trail on its root");
             eng::Destroy(go);
             continue;
         }
@@ -171,7 +177,8 @@ void CarController::StartLoop(eng::AudioSource* source, const std::string& sfxNa
     if (!source) return;
     SoundManager* sound = SoundManager::Instance();
     if (!sound) {
-        eng::LogOnce(eng::LogLevel::Warning, "No SoundManager in the scene: the car's motor loops stay silent");
+        eng::LogOnce(eng::LogLevel::Warning,
+                     "No SoundManager in the scene: the car's motor loops stay silent");
         return;
     }
     sound->PlaySfxLoopOnSource(source, sfxName, 0.f);

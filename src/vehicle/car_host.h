@@ -9,7 +9,7 @@
 namespace game {
 
 class ICarHost {
-public:
+  public:
     virtual ~ICarHost() = default;
     /// The game manager's `canInput`: player input is accepted.
     virtual bool canInput() const = 0;
@@ -26,7 +26,7 @@ public:
 
 /// The registered host. Main thread only.
 class CarHost {
-public:
+  public:
     static ICarHost* Get() { return s_host; }
     static void Set(ICarHost* host) { s_host = host; }
     /// Clears the registration only if `host` is the one registered.
@@ -34,7 +34,7 @@ public:
         if (s_host == host) s_host = nullptr;
     }
 
-private:
+  private:
     static inline ICarHost* s_host = nullptr;
 };
 

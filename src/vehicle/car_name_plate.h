@@ -7,7 +7,7 @@
 namespace game {
 
 class ACarNamePlate : public eng::Component {
-public:
+  public:
     /// Race position counted from 1.
     virtual void UpdateRank(int rank) = 0;
 };

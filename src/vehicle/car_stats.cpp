@@ -10,7 +10,9 @@ namespace game {
 
 namespace {
 
-float Interpolate(float min, float max, float t) { return min + t * (max - min); }
+float Interpolate(float min, float max, float t) {
+    return min + t * (max - min);
+}
 
 }  // namespace
 
@@ -24,8 +26,8 @@ bool IsCarDatasComplete(const CarDatas& datas, std::string* problem) {
                     std::to_string(datas.listCarStats.size()));
     if (datas.maxCarStats().listStats.size() < datas.minCarStats().listStats.size())
         return fail("listCarStats[1].listStats is shorter than listCarStats[0].listStats");
-    const float values[] = {datas.wheelFrontMass, datas.wheelBackMass, datas.carMass, datas.carTorque,
-                            datas.maxSpeed};
+    const float values[] = {datas.wheelFrontMass, datas.wheelBackMass, datas.carMass,
+                            datas.carTorque, datas.maxSpeed};
     for (float v : values)
         if (!std::isfinite(v)) return fail("a mass, carTorque or maxSpeed is not a finite number");
     if (datas.wheelFrontMass <= 0.f || datas.wheelBackMass <= 0.f || datas.carMass <= 0.f)
@@ -40,7 +42,8 @@ CarStats GetCarStat(const CarDatas& datas, int level, int carUpgradeCount, bool 
     }
     if (datas.listCarStats.size() < 2) {
         eng::LogOnce(eng::LogLevel::Error,
-                     "Car data: listCarStats needs 2 entries (lowest and highest level); default stats used");
+                     "Car data: listCarStats needs 2 entries (lowest and highest level); default "
+                     "stats used");
         return CarStats{};
     }
     const CarStats& min = datas.minCarStats();

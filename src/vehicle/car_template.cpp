@@ -31,7 +31,8 @@ eng::GameObject* Child(eng::GameObject& parent, const std::string& name, eng::Ve
 }
 
 eng::AudioSource* MotorSource(eng::GameObject& chassis, const std::string& name) {
-    eng::AudioSource* source = Child(chassis, name, {0.f, 0.f, 0.f})->AddComponent<eng::AudioSource>();
+    eng::AudioSource* source =
+        Child(chassis, name, {0.f, 0.f, 0.f})->AddComponent<eng::AudioSource>();
     source->SetPlayOnAwake(false);
     source->SetLoop(true);
     source->SetVolume(0.f);
@@ -52,7 +53,8 @@ Tire* BuildWheel(eng::GameObject& chassis, const std::string& name, const WheelS
     return tire;
 }
 
-eng::WheelJoint2D* Suspension(eng::GameObject& chassis, const CarSpec& spec, const WheelSpec& wheel, Tire* tire) {
+eng::WheelJoint2D* Suspension(eng::GameObject& chassis, const CarSpec& spec, const WheelSpec& wheel,
+                              Tire* tire) {
     auto* joint = chassis.AddComponent<eng::WheelJoint2D>();
     joint->SetAnchor(wheel.position);
     joint->SetConnectedBody(tire->rigidBody.get());
@@ -80,7 +82,8 @@ void BuildSmoke(eng::ParticleSystem& smoke) {
 }
 
 void BuildCrown(eng::GameObject& crown) {
-    crown.AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Cone(0.22f, 0.3f, 5, "Crown"));
+    crown.AddComponent<eng::MeshFilter>()->SetSharedMesh(
+        eng::MeshBuilder::Cone(0.22f, 0.3f, 5, "Crown"));
     auto material = std::make_shared<eng::Material>(eng::Shader::Lit(), "Crown");
     material->SetColor(eng::Color::FromHex(0xFFC83D));
     crown.AddComponent<eng::MeshRenderer>()->SetSharedMaterial(material);
@@ -116,7 +119,9 @@ std::shared_ptr<eng::Mesh> ExtractSubMesh(const eng::Mesh& source, int subMesh, 
 
 }  // namespace
 
-CarSpec PlayerCarSpec() { return CarSpec{}; }
+CarSpec PlayerCarSpec() {
+    return CarSpec{};
+}
 
 eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
     eng::LayerMask::SetLayerName(kCarLayer, kCarLayerName);
@@ -143,7 +148,8 @@ eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
         CarController* controller =
             spec.addController ? spec.addController(root) : root.AddComponent<CarController>();
 
-        auto tireMaterial = eng::PhysicsMaterial2D::Create("Tire", spec.tireFriction, spec.tireBounciness);
+        auto tireMaterial =
+            eng::PhysicsMaterial2D::Create("Tire", spec.tireFriction, spec.tireBounciness);
         Tire* front = BuildWheel(root, "FrontWheel", spec.frontWheel, tireMaterial);
         Tire* back = BuildWheel(root, "BackWheel", spec.backWheel, tireMaterial);
         Suspension(root, spec, spec.frontWheel, front);
@@ -162,12 +168,16 @@ eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
         parts.frontTire = front;
         parts.backTire = back;
         parts.bodyParent = Child(root, "Body", spec.bodyAnchor)->transform();
-        const eng::Vec2 track = spec.backWheel.position - eng::Vec2(0.f, spec.backWheel.tireOuterRadius);
-        parts.trailLeft = Child(root, "TrailLeft", {track.x, track.y, -spec.trailDepth})->transform();
-        parts.trailRight = Child(root, "TrailRight", {track.x, track.y, spec.trailDepth})->transform();
+        const eng::Vec2 track =
+            spec.backWheel.position - eng::Vec2(0.f, spec.backWheel.tireOuterRadius);
+        parts.trailLeft =
+            Child(root, "TrailLeft", {track.x, track.y, -spec.trailDepth})->transform();
+        parts.trailRight =
+            Child(root, "TrailRight", {track.x, track.y, spec.trailDepth})->transform();
 
         eng::GameObject* exhaust = Child(root, "Exhaust", spec.exhaust);
-        exhaust->transform()->SetLocalEulerAngles({0.f, -90.f, 0.f});  // the cone emits along +z: backwards
+        exhaust->transform()->SetLocalEulerAngles(
+            {0.f, -90.f, 0.f});  // the cone emits along +z: backwards
         auto* smoke = exhaust->AddComponent<eng::ParticleSystem>();
         BuildSmoke(*smoke);
         parts.smokePS = smoke;
@@ -196,16 +206,19 @@ eng::TemplateRef BuildWheelModelTemplate(const WheelModelSpec& spec) {
     const std::shared_ptr<eng::Mesh> wheel = eng::MeshBuilder::Wheel(spec.shape, spec.templateName);
     std::shared_ptr<eng::Mesh> tireMesh = ExtractSubMesh(*wheel, 0, spec.templateName + " Tire");
     std::shared_ptr<eng::Mesh> rimMesh = ExtractSubMesh(*wheel, 1, spec.templateName + " Rim");
-    auto tireMaterial = std::make_shared<eng::Material>(eng::Shader::Lit(), spec.templateName + " Tire");
+    auto tireMaterial =
+        std::make_shared<eng::Material>(eng::Shader::Lit(), spec.templateName + " Tire");
     tireMaterial->SetColor(spec.tireColor);
-    auto rimMaterial = std::make_shared<eng::Material>(eng::Shader::Lit(), spec.templateName + " Rim");
+    auto rimMaterial =
+        std::make_shared<eng::Material>(eng::Shader::Lit(), spec.templateName + " Rim");
     rimMaterial->SetColor(spec.rimColor);
 
     return eng::TemplateLibrary::Register(spec.templateName, [=](eng::GameObject& root) {
         eng::GameObject* tire = Child(root, "Tire", {0.f, 0.f, 0.f});
         tire->AddComponent<eng::MeshFilter>()->SetSharedMesh(tireMesh);
         tire->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(tireMaterial);
-        eng::GameObject* rim = Child(*tire, "Rim", {0.f, 0.f, 0.f});  // below the tire: it fades with it
+        eng::GameObject* rim =
+            Child(*tire, "Rim", {0.f, 0.f, 0.f});  // below the tire: it fades with it
         rim->AddComponent<eng::MeshFilter>()->SetSharedMesh(rimMesh);
         rim->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(rimMaterial);
     });

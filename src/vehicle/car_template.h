@@ -45,20 +45,24 @@ struct CarSpec {
     // Chassis.
     eng::Vec2 chassisSize{2.3f, 0.45f};  ///< the lower body box, centred on the origin, m
     /// The cabin on top (chassis frame, m); part of the chassis collider.
-    std::vector<eng::Vec2> cabinOutline{{-0.75f, 0.2f}, {0.45f, 0.2f}, {0.2f, 0.68f}, {-0.65f, 0.68f}};
-    eng::Vec2 centerOfMass{0.f, -0.2f};  ///< chassis frame, m; low, so the nose rises only when pushed
-    float chassisDrag = 0.05f;           ///< 1/s
-    float chassisAngularDrag = 2.f;      ///< 1/s; calms pitching over bumps and in the air
-    float chassisFriction = 0.4f;        ///< scraping the body along the ground
+    std::vector<eng::Vec2> cabinOutline{
+        {-0.75f, 0.2f}, {0.45f, 0.2f}, {0.2f, 0.68f}, {-0.65f, 0.68f}};
+    eng::Vec2 centerOfMass{0.f,
+                           -0.2f};   ///< chassis frame, m; low, so the nose rises only when pushed
+    float chassisDrag = 0.05f;       ///< 1/s
+    float chassisAngularDrag = 2.f;  ///< 1/s; calms pitching over bumps and in the air
+    float chassisFriction = 0.4f;    ///< scraping the body along the ground
 
     // Wheels and suspension.
     WheelSpec frontWheel{{0.88f, -0.38f}};
     WheelSpec backWheel{{-0.88f, -0.38f}};
-    float tireFriction = 1.f;  ///< starting friction of the tire material (the car stats replace it)
+    float tireFriction =
+        1.f;  ///< starting friction of the tire material (the car stats replace it)
     float tireBounciness = 0.f;
-    eng::JointSuspension2D suspension{2.5f, 0.7f};  ///< soft enough to swallow the ground's small steps
-    float suspensionLower = -0.2f;   ///< m of droop below the anchor
-    float suspensionUpper = 0.2f;    ///< m of compression above it
+    eng::JointSuspension2D suspension{2.5f,
+                                      0.7f};  ///< soft enough to swallow the ground's small steps
+    float suspensionLower = -0.2f;            ///< m of droop below the anchor
+    float suspensionUpper = 0.2f;             ///< m of compression above it
 
     // The stuck trigger: boxes straddling the cabin roof, the tail and the
     // nose, so that it meets the ground only when the car lies on its back
@@ -67,9 +71,9 @@ struct CarSpec {
         eng::Vec2 center;
         eng::Vec2 size;
     };
-    std::vector<TriggerBox> stuckTrigger{{{-0.2f, 0.72f}, {1.0f, 0.3f}},     // roof
-                                         {{-1.15f, 0.08f}, {0.3f, 0.26f}},   // tail
-                                         {{1.15f, 0.08f}, {0.3f, 0.26f}}};   // nose
+    std::vector<TriggerBox> stuckTrigger{{{-0.2f, 0.72f}, {1.0f, 0.3f}},    // roof
+                                         {{-1.15f, 0.08f}, {0.3f, 0.26f}},  // tail
+                                         {{1.15f, 0.08f}, {0.3f, 0.26f}}};  // nose
 
     // Decoration anchors (chassis frame, 3D).
     eng::Vec3 bodyAnchor{0.f, 0.f, 0.f};

@@ -11,9 +11,12 @@
 
 namespace game {
 
-void MeshDeformer::SetMeshFilter(eng::MeshFilter* filter) { m_meshFilter = filter; }
+void MeshDeformer::SetMeshFilter(eng::MeshFilter* filter) {
+    m_meshFilter = filter;
+}
 
-void MeshDeformer::Configure(float springForce, float damping, float forceOffset, float forceOnCollision) {
+void MeshDeformer::Configure(float springForce, float damping, float forceOffset,
+                             float forceOnCollision) {
     m_springForce = springForce;
     m_damping = damping;
     m_forceOffset = forceOffset;
@@ -34,7 +37,8 @@ void MeshDeformer::Start() {
     eng::MeshFilter* filter = m_meshFilter.get();
     if (!filter || !filter->sharedMesh()) {
         eng::LogOnce(eng::LogLevel::Error,
-                     "MeshDeformer on '" + gameObject()->name + "': no mesh to deform; give it a MeshFilter with a mesh");
+                     "MeshDeformer on '" + gameObject()->name +
+                         "': no mesh to deform; give it a MeshFilter with a mesh");
         return;
     }
     m_deformingMesh = filter->mesh();
@@ -47,7 +51,8 @@ void MeshDeformer::Start() {
 void MeshDeformer::FixedUpdate() {
     if (numRay <= 0 || !m_deformingMesh) return;
     const GameConfig* config = ApplicationManager::config();
-    const int mask = static_cast<int>(config ? config->game.groundLayerMask : GameSettings{}.groundLayerMask);
+    const int mask =
+        static_cast<int>(config ? config->game.groundLayerMask : GameSettings{}.groundLayerMask);
     const float dt = eng::Time::deltaTime();
     const eng::Vec3 position = transform()->position();
     const eng::Vec2 origin = eng::ToVec2(position);
@@ -55,7 +60,8 @@ void MeshDeformer::FixedUpdate() {
     const int step = 360 / numRay;
     for (int i = 0; i < numRay; ++i) {
         const float theta = static_cast<float>(step * i) * eng::kDeg2Rad;
-        const eng::RaycastHit2D hit = world.Raycast(origin, {std::cos(theta), std::sin(theta)}, kRayLength, mask);
+        const eng::RaycastHit2D hit =
+            world.Raycast(origin, {std::cos(theta), std::sin(theta)}, kRayLength, mask);
         if (!hit) continue;
         const eng::Vec2 p = hit.point + hit.normal * m_forceOffset;
         const float force = m_forceOnCollision * dt;
@@ -67,7 +73,8 @@ void MeshDeformer::FixedUpdate() {
 
 void MeshDeformer::AddDeformingForce(eng::Vec3 point, float force) {
     const eng::Vec3 local = transform()->InverseTransformPoint(point);
-    for (int i = 0; i < static_cast<int>(m_displacedVertices.size()); ++i) AddForceToVertex(i, local, force);
+    for (int i = 0; i < static_cast<int>(m_displacedVertices.size()); ++i)
+        AddForceToVertex(i, local, force);
 }
 
 void MeshDeformer::AddForceToVertex(int i, eng::Vec3 point, float force) {
@@ -82,7 +89,8 @@ void MeshDeformer::AddForceToVertex(int i, eng::Vec3 point, float force) {
 void MeshDeformer::UpdateVertex(int i) {
     const size_t k = static_cast<size_t>(i);
     const float dt = eng::Time::deltaTime();
-    const eng::Vec3 displacement = (m_displacedVertices[k] - m_originalVertices[k]) * m_uniformScale;
+    const eng::Vec3 displacement =
+        (m_displacedVertices[k] - m_originalVertices[k]) * m_uniformScale;
     eng::Vec3 velocity = m_vertexVelocities[k] - displacement * m_springForce * dt;
     velocity *= 1.f - m_damping * dt;
     m_vertexVelocities[k] = velocity;
@@ -96,6 +104,8 @@ void MeshDeformer::Update() {
     m_deformingMesh->RecalculateNormals();
 }
 
-void MeshDeformer::OnDestroy() { m_deformingMesh.reset(); }
+void MeshDeformer::OnDestroy() {
+    m_deformingMesh.reset();
+}
 
 }  // namespace game

@@ -20,8 +20,9 @@ class MeshFilter;
 namespace game {
 
 class MeshDeformer : public eng::Component {
-public:
-    int numRay = 8;  ///< ground probes around the object (360 / numRay degrees apart, integer division)
+  public:
+    int numRay =
+        8;  ///< ground probes around the object (360 / numRay degrees apart, integer division)
 
     /// The mesh to deform (authored; defaults to the filter on this object at start).
     void SetMeshFilter(eng::MeshFilter* filter);
@@ -52,7 +53,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     eng::Handle<eng::MeshFilter> m_meshFilter;
     std::shared_ptr<eng::Mesh> m_deformingMesh;
     std::vector<eng::Vec3> m_originalVertices;

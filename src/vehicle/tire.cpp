@@ -29,11 +29,14 @@ const GameSettings& Settings() {
 
 // --- sector maths -----------------------------------------------------------------------
 
-float Tire::VertexAngle(eng::Vec3 vertex) { return eng::SignedAngle({0.f, 1.f}, {vertex.x, vertex.y}); }
+float Tire::VertexAngle(eng::Vec3 vertex) {
+    return eng::SignedAngle({0.f, 1.f}, {vertex.x, vertex.y});
+}
 
 bool Tire::InSector(float sectorAngle, float s) {
     return (sectorAngle - kSectorHalfWidth <= s && s < sectorAngle + kSectorHalfWidth) ||
-           (sectorAngle - 360.f - kSectorHalfWidth <= s && s < sectorAngle - 360.f + kSectorHalfWidth);
+           (sectorAngle - 360.f - kSectorHalfWidth <= s &&
+            s < sectorAngle - 360.f + kSectorHalfWidth);
 }
 
 Tire::Beam Tire::CollectSector(const std::vector<eng::Vec3>& vertices, float sectorAngle) {
@@ -46,7 +49,8 @@ Tire::Beam Tire::CollectSector(const std::vector<eng::Vec3>& vertices, float sec
 
 void Tire::MoveSector(const Beam& beam, float percentMove, std::vector<eng::Vec3>& vertices) {
     for (const VertexInfo& info : beam.angleVerticesInfos) {
-        const eng::Vec3 target(info.basePos.x * percentMove, info.basePos.y * percentMove, info.basePos.z);
+        const eng::Vec3 target(info.basePos.x * percentMove, info.basePos.y * percentMove,
+                               info.basePos.z);
         eng::Vec3& v = vertices[static_cast<size_t>(info.idVertex)];
         v = eng::Lerp(v, target, kEaseFactor);
     }
@@ -55,8 +59,9 @@ void Tire::MoveSector(const Beam& beam, float percentMove, std::vector<eng::Vec3
 // --- authored values --------------------------------------------------------------------
 
 void Tire::SetRadii(float innerRadius, float outerRadius) {
-    ENG_ASSERT(innerRadius >= 0.f && innerRadius < outerRadius,
-               "Tire radii need 0 <= inner < outer; pass the hub and the tread radius in world units");
+    ENG_ASSERT(
+        innerRadius >= 0.f && innerRadius < outerRadius,
+        "Tire radii need 0 <= inner < outer; pass the hub and the tread radius in world units");
     m_innerRadius = innerRadius;
     m_outerRadius = outerRadius;
 }
@@ -68,11 +73,17 @@ void Tire::SetSubdivisions(int nbSubdiv) {
 
 // --- lifecycle --------------------------------------------------------------------------
 
-void Tire::Awake() { SetSubdivisions(m_nbSubdiv); }
+void Tire::Awake() {
+    SetSubdivisions(m_nbSubdiv);
+}
 
-void Tire::Start() { SetupVertices(); }
+void Tire::Start() {
+    SetupVertices();
+}
 
-void Tire::Update() { UpdateVertices(); }
+void Tire::Update() {
+    UpdateVertices();
+}
 
 void Tire::OnDestroy() {
     m_tireMesh.reset();
@@ -110,7 +121,8 @@ void Tire::Init(const UnlockableContentPtr& wheel, bool isOpponent) {
                           "' has no registered model template; the wheel is not drawn");
         }
     } else {
-        eng::LogError("Tire on '" + gameObject()->name + "': Init without a wheel item; the wheel is not drawn");
+        eng::LogError("Tire on '" + gameObject()->name +
+                      "': Init without a wheel item; the wheel is not drawn");
     }
 
     if (eng::Rigidbody2D* body = rigidBody.get()) {
@@ -120,7 +132,8 @@ void Tire::Init(const UnlockableContentPtr& wheel, bool isOpponent) {
             current ? current->bounciness : eng::PhysicsMaterial2D::kDefaultBounciness);
         body->SetSharedMaterial(tirePhysicsMaterial);
     } else {
-        eng::LogError("Tire on '" + gameObject()->name + "': no wheel body; the car template must set rigidBody");
+        eng::LogError("Tire on '" + gameObject()->name +
+                      "': no wheel body; the car template must set rigidBody");
     }
 
     m_isOpponent = isOpponent;
@@ -167,7 +180,8 @@ void Tire::SetupVertices() {
     m_vertices = m_tireMesh->vertices();
     m_listVertexInfos.clear();
     m_listVertexInfos.reserve(kSectorCount);
-    for (int i = 0; i < kSectorCount; ++i) m_listVertexInfos.push_back(GetAngleVertices(m_angleOffset * static_cast<float>(i)));
+    for (int i = 0; i < kSectorCount; ++i)
+        m_listVertexInfos.push_back(GetAngleVertices(m_angleOffset * static_cast<float>(i)));
 }
 
 Tire::Beam Tire::GetAngleVertices(float angle) const {
@@ -185,8 +199,9 @@ void Tire::ReplaceVertex(int beamID, float percentMove) {
 void Tire::UpdateVertices() {
     if (!m_tireMesh || m_listVertexInfos.empty()) return;
     if (m_nbSubdiv != kSectorCount)
-        eng::LogOnce(eng::LogLevel::Error, "Tire on '" + gameObject()->name +
-                                               "': the subdivision must be 20 (the sector table has 20 sectors)");
+        eng::LogOnce(eng::LogLevel::Error,
+                     "Tire on '" + gameObject()->name +
+                         "': the subdivision must be 20 (the sector table has 20 sectors)");
     const int sectors = std::min(m_nbSubdiv, static_cast<int>(m_listVertexInfos.size()));
 
     const eng::Transform* t = transform();
@@ -197,7 +212,8 @@ void Tire::UpdateVertices() {
 
     for (int k = 0; k < sectors; ++k) {
         const eng::Vec2 d = eng::Rotate({0.f, 1.f}, a0 + m_angleOffset * static_cast<float>(k));
-        const eng::RaycastHit2D hit = world.Raycast(c + d * m_innerRadius, d, length, m_ownLayerMask);
+        const eng::RaycastHit2D hit =
+            world.Raycast(c + d * m_innerRadius, d, length, m_ownLayerMask);
         const float percentMove = hit ? glm::length(hit.point - c) / m_outerRadius : 1.f;
         ReplaceVertex(k, percentMove);
     }

@@ -28,7 +28,7 @@ class Rigidbody2D;
 namespace game {
 
 class Tire : public eng::Component {
-public:
+  public:
     /// One vertex of a sector and its undeformed position in mesh space.
     struct VertexInfo {
         VertexInfo(int id, eng::Vec3 base) : idVertex(id), basePos(base) {}
@@ -51,7 +51,8 @@ public:
     eng::Handle<eng::Rigidbody2D> rigidBody;  ///< the wheel body (authored)
     int contactCount = 0;                     ///< colliders the wheel touches now
     std::string contactType;                  ///< tag of the latest contact; "" once none is left
-    eng::PhysicsMaterial2DPtr tirePhysicsMaterial;  ///< the wheel's own material (friction from the car stats)
+    eng::PhysicsMaterial2DPtr
+        tirePhysicsMaterial;  ///< the wheel's own material (friction from the car stats)
 
     // --- authored ------------------------------------------------------------------
     /// Hub and undeformed tire radius, world units; inner < outer.
@@ -104,7 +105,7 @@ public:
     void OnCollisionEnter2D(const eng::Collision2D& collision) override;
     void OnCollisionExit2D(const eng::Collision2D& collision) override;
 
-private:
+  private:
     void FadeOpponentModel();
 
     eng::Handle<eng::GameObject> m_mesh;

@@ -41,8 +41,9 @@ std::shared_ptr<eng::Material> Lit(const std::string& name, eng::Color color) {
     return material;
 }
 
-eng::MeshRenderer* AddMesh(eng::GameObject& parent, const std::string& name, std::shared_ptr<eng::Mesh> mesh,
-                           std::shared_ptr<eng::Material> material, eng::Vec3 localPosition) {
+eng::MeshRenderer* AddMesh(eng::GameObject& parent, const std::string& name,
+                           std::shared_ptr<eng::Mesh> mesh, std::shared_ptr<eng::Material> material,
+                           eng::Vec3 localPosition) {
     eng::GameObject* go = eng::GameObject::Create(name, parent.transform());
     go->transform()->SetLocalPosition(localPosition);
     go->AddComponent<eng::MeshFilter>()->SetSharedMesh(std::move(mesh));
@@ -56,7 +57,8 @@ float BodyBottom(float x) {
     float y = kBodyBottom;
     for (float wheelX : {-kWheelX, kWheelX}) {
         const float dx = x - wheelX;
-        if (std::fabs(dx) < kArchRadius) y = std::max(y, kWheelY + std::sqrt(kArchRadius * kArchRadius - dx * dx));
+        if (std::fabs(dx) < kArchRadius)
+            y = std::max(y, kWheelY + std::sqrt(kArchRadius * kArchRadius - dx * dx));
     }
     return y;
 }
@@ -95,8 +97,9 @@ std::shared_ptr<eng::Texture> FlagTexture(const FlagModelSpec& spec) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x) {
             // Checker: 2 × 2 squares; stripes: three bands, the middle one light.
-            const bool first = spec.pattern == FlagModelSpec::Pattern::Checker ? ((x / 2 + y / 2) % 2 == 0)
-                                                                               : (y < 3 || y >= 7);
+            const bool first = spec.pattern == FlagModelSpec::Pattern::Checker
+                                   ? ((x / 2 + y / 2) % 2 == 0)
+                                   : (y < 3 || y >= 7);
             const eng::Color c = first ? spec.first : spec.second;
             uint8_t* px = &rgba[static_cast<size_t>((y * kW + x) * 4)];
             px[0] = static_cast<uint8_t>(c.r * 255.f);
@@ -115,10 +118,14 @@ std::shared_ptr<eng::Texture> FlagTexture(const FlagModelSpec& spec) {
 
 eng::TemplateRef BuildCarModelTemplate(const CarModelSpec& spec) {
     const float bodyZ = kBodyFront + kBodyDepth * 0.5f;
-    auto shellMesh = eng::MeshBuilder::Extrude(BodyOutline(spec.bodyTop), kBodyDepth, spec.templateName + " Shell");
-    auto cabinMesh = eng::MeshBuilder::Extrude(spec.cabin, kBodyDepth * 0.85f, spec.templateName + " Cabin");
-    auto glassMesh = eng::MeshBuilder::Extrude(Shrink(spec.cabin, 0.09f), kBodyDepth * 0.9f, spec.templateName + " Glass");
-    auto bumperMesh = eng::MeshBuilder::Box({0.16f, spec.bumperSize, kBodyDepth * 0.95f}, spec.templateName + " Bumper");
+    auto shellMesh = eng::MeshBuilder::Extrude(BodyOutline(spec.bodyTop), kBodyDepth,
+                                               spec.templateName + " Shell");
+    auto cabinMesh =
+        eng::MeshBuilder::Extrude(spec.cabin, kBodyDepth * 0.85f, spec.templateName + " Cabin");
+    auto glassMesh = eng::MeshBuilder::Extrude(Shrink(spec.cabin, 0.09f), kBodyDepth * 0.9f,
+                                               spec.templateName + " Glass");
+    auto bumperMesh = eng::MeshBuilder::Box({0.16f, spec.bumperSize, kBodyDepth * 0.95f},
+                                            spec.templateName + " Bumper");
     auto lightMesh = eng::MeshBuilder::Box({0.05f, 0.07f, 0.16f}, spec.templateName + " Light");
     auto paint = Lit(spec.templateName + " Paint", spec.paint);
     auto trim = Lit(spec.templateName + " Trim", spec.trim);
@@ -132,7 +139,8 @@ eng::TemplateRef BuildCarModelTemplate(const CarModelSpec& spec) {
         const float bumperY = BodyBottom(kHalfLength) + spec.bumperSize * 0.5f;
         AddMesh(root, "FrontBumper", bumperMesh, trim, {kHalfLength + 0.02f, bumperY, bodyZ});
         AddMesh(root, "RearBumper", bumperMesh, trim, {-kHalfLength - 0.02f, bumperY, bodyZ});
-        AddMesh(root, "Light", lightMesh, light, {kHalfLength + 0.01f, spec.bodyTop - 0.08f, kBodyFront + 0.1f});
+        AddMesh(root, "Light", lightMesh, light,
+                {kHalfLength + 0.01f, spec.bodyTop - 0.08f, kBodyFront + 0.1f});
 
         eng::GameObject* mount = eng::GameObject::Create("FlagMount", root.transform());
         const eng::Vec2 roofBack = spec.cabin.back();
@@ -171,15 +179,18 @@ eng::TemplateRef BuildFlagModelTemplate(const FlagModelSpec& spec) {
     auto poleMesh = eng::MeshBuilder::Cylinder(0.015f, kPole, 6, spec.templateName + " Pole");
     auto clothMesh = eng::MeshBuilder::Grid(kClothW, kClothH, 10, 4, spec.templateName + " Cloth");
     auto poleMaterial = Lit(spec.templateName + " Pole", eng::Color::FromHex(0xB8BCC2));
-    auto clothMaterial = std::make_shared<eng::Material>(eng::Shader::Flag(), spec.templateName + " Cloth");
+    auto clothMaterial =
+        std::make_shared<eng::Material>(eng::Shader::Flag(), spec.templateName + " Cloth");
     clothMaterial->SetMainTexture(FlagTexture(spec));
 
     return eng::TemplateLibrary::Register(spec.templateName, [=](eng::GameObject& root) {
-        eng::MeshRenderer* pole = AddMesh(root, "Pole", poleMesh, poleMaterial, {0.f, kPole * 0.5f, 0.f});
-        pole->transform()->SetLocalEulerAngles({90.f, 0.f, 0.f});  // the cylinder's axis is z: stand it up
+        eng::MeshRenderer* pole =
+            AddMesh(root, "Pole", poleMesh, poleMaterial, {0.f, kPole * 0.5f, 0.f});
+        pole->transform()->SetLocalEulerAngles(
+            {90.f, 0.f, 0.f});  // the cylinder's axis is z: stand it up
         // The cloth flies backwards from the top of the pole (u = 0 at the pole).
-        eng::MeshRenderer* cloth =
-            AddMesh(root, "Cloth", clothMesh, clothMaterial, {-kClothW * 0.5f, kPole - kClothH * 0.5f, 0.f});
+        eng::MeshRenderer* cloth = AddMesh(root, "Cloth", clothMesh, clothMaterial,
+                                           {-kClothW * 0.5f, kPole - kClothH * 0.5f, 0.f});
         cloth->transform()->SetLocalEulerAngles({0.f, 180.f, 0.f});
         root.AddComponent<Flag>()->SetRenderers(cloth, pole);
     });

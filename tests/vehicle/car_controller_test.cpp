@@ -19,7 +19,7 @@ using game::CarController;
 using vehicle_test::VehicleTest;
 
 class CarControllerTest : public VehicleTest {
-protected:
+  protected:
     static Rigidbody2D& FrontBody(const CarController* c) { return *c->frontTire()->rigidBody; }
     static Rigidbody2D& BackBody(const CarController* c) { return *c->backTire()->rigidBody; }
 };
@@ -57,7 +57,8 @@ TEST_F(CarControllerTest, HoldingDrivesForwardWithinTheSpinLimit) {
     float fastest = 0.f;
     for (int i = 0; i < 240; ++i) {
         Frames(1);
-        for (Rigidbody2D* w : {&FrontBody(c), &BackBody(c)}) fastest = std::max(fastest, std::fabs(w->angularVelocity()));
+        for (Rigidbody2D* w : {&FrontBody(c), &BackBody(c)})
+            fastest = std::max(fastest, std::fabs(w->angularVelocity()));
     }
     EXPECT_TRUE(c->isMoving);
     EXPECT_GT(c->rigidBody->position().x - x0, 20.f);
@@ -120,7 +121,7 @@ TEST_F(CarControllerTest, ReleasedInTheAirTheWheelsSpinDown) {
     Frames(1);
     FrontBody(c).SetAngularVelocity(-900.f);
     BackBody(c).SetAngularVelocity(-600.f);
-    engine.RunFrames(1, 1.f / 90.f);  // one physics step
+    engine.RunFrames(1, 1.f / 90.f);                           // one physics step
     EXPECT_NEAR(FrontBody(c).angularVelocity(), -600.f, 6.f);  // ÷ 1.5 (and a little angular drag)
     EXPECT_NEAR(BackBody(c).angularVelocity(), -400.f, 4.f);
 
@@ -146,7 +147,8 @@ TEST_F(CarControllerTest, ReleasedOnTheGroundTheWheelsRollFreely) {
 
 TEST_F(CarControllerTest, GroundProbesAngleAndMisses) {
     // A 30° ramp under the car, nothing further right.
-    Outline({{-20.f, 0.f}, {0.f, 0.f}, {20.f, 20.f * std::tan(30.f * eng::kDeg2Rad)}, {21.f, 20.f}}, -20.f);
+    Outline({{-20.f, 0.f}, {0.f, 0.f}, {20.f, 20.f * std::tan(30.f * eng::kDeg2Rad)}, {21.f, 20.f}},
+            -20.f);
     CarController* c = SpawnCar({10.f, 10.f * std::tan(30.f * eng::kDeg2Rad)}, 30.f);
     Frames(1);
     EXPECT_NEAR(c->carAngleToGround(), 0.f, 1.f);  // chassis parallel to the ramp
@@ -273,10 +275,13 @@ TEST_F(CarControllerTest, MotorHapticPulses) {
         float spin;
         eng::HapticPattern pattern;
     };
-    for (const Case& k : {Case{-300.f, eng::HapticPattern::Selection}, Case{-401.f, eng::HapticPattern::LightImpact},
-                          Case{-1999.f, eng::HapticPattern::LightImpact},
-                          Case{-2001.f, eng::HapticPattern::MediumImpact}}) {  // boundaries ± the deg/rad round trip
-        c->SetEnabled(false);  // no frame handler in between
+    for (const Case& k :
+         {Case{-300.f, eng::HapticPattern::Selection},
+          Case{-401.f, eng::HapticPattern::LightImpact},
+          Case{-1999.f, eng::HapticPattern::LightImpact},
+          Case{-2001.f,
+               eng::HapticPattern::MediumImpact}}) {  // boundaries ± the deg/rad round trip
+        c->SetEnabled(false);                         // no frame handler in between
         FrontBody(c).SetAngularVelocity(k.spin);
         BackBody(c).SetAngularVelocity(k.spin);
         Frames(60);  // let any running pulse end
@@ -290,7 +295,7 @@ TEST_F(CarControllerTest, MotorHapticPulses) {
 }
 
 class RecordingPlate : public game::ACarNamePlate {
-public:
+  public:
     void UpdateRank(int rank) override { ranks.push_back(rank); }
     std::vector<int> ranks;
 };
@@ -323,7 +328,8 @@ TEST_F(CarControllerTest, StopCarHaltsTurnsUprightAndDisables) {
     c->StopCar();
     EXPECT_FALSE(c->isMoving);
     EXPECT_FALSE(c->enabled());
-    EXPECT_TRUE(eng::HasFlag(c->rigidBody->constraints(), eng::RigidbodyConstraints2D::FreezePositionX));
+    EXPECT_TRUE(
+        eng::HasFlag(c->rigidBody->constraints(), eng::RigidbodyConstraints2D::FreezePositionX));
     EXPECT_TRUE(FrontBody(c).freezeRotation());
     for (const auto& trail : c->currentTrails()) EXPECT_FALSE(trail->isEmitting());
     Frames(75);
@@ -340,7 +346,8 @@ TEST_F(CarControllerTest, LevelFailedHaltsButStaysEnabled) {
     c->LevelFailed();
     EXPECT_FALSE(c->isMoving);
     EXPECT_TRUE(c->enabled());
-    EXPECT_TRUE(eng::HasFlag(c->rigidBody->constraints(), eng::RigidbodyConstraints2D::FreezePositionX));
+    EXPECT_TRUE(
+        eng::HasFlag(c->rigidBody->constraints(), eng::RigidbodyConstraints2D::FreezePositionX));
 }
 
 TEST_F(CarControllerTest, KinematicOnThePodium) {

@@ -60,7 +60,8 @@ std::vector<eng::Vec2> Profile(Ground kind, float length) {
                 case Ground::SmallSteps: {
                     const int j = static_cast<int>(x);
                     const uint32_t h = static_cast<uint32_t>(j) * 2654435761u;
-                    y = j % 5 == 0 ? static_cast<float>((h >> 8) % 1000) / 1000.f * 0.3f - 0.15f : 0.f;
+                    y = j % 5 == 0 ? static_cast<float>((h >> 8) % 1000) / 1000.f * 0.3f - 0.15f
+                                   : 0.f;
                     break;
                 }
                 case Ground::Hills:  // 25° slopes, crests that throw a fast car
@@ -78,13 +79,13 @@ std::vector<eng::Vec2> Profile(Ground kind, float length) {
 }
 
 struct DriveResult {
-    float seconds = 0.f;   ///< to reach the goal, or the time limit
+    float seconds = 0.f;  ///< to reach the goal, or the time limit
     bool reached = false;
-    float maxTilt = 0.f;   ///< largest |chassis angle|, degrees
+    float maxTilt = 0.f;  ///< largest |chassis angle|, degrees
 };
 
 class CarFeelTest : public VehicleTest {
-protected:
+  protected:
     /// Removes one run's ground and car and lifts the finger.
     struct Scope {
         CarFeelTest* test;
@@ -140,7 +141,8 @@ protected:
         eng::GameObject* ground = FlatGround(-50.f, 300.f);
         CarController* c = SpawnCar({0.f, height}, pitch);
         Scope scope{this, ground, c};
-        for (eng::Rigidbody2D* b : {c->rigidBody.get(), c->frontTire()->rigidBody.get(), c->backTire()->rigidBody.get()})
+        for (eng::Rigidbody2D* b :
+             {c->rigidBody.get(), c->frontTire()->rigidBody.get(), c->backTire()->rigidBody.get()})
             b->SetVelocity({8.f, 3.f});
         if (hold) Hold();
         for (int i = 0; i < 300; ++i) {
@@ -214,15 +216,17 @@ TEST_F(CarFeelTest, GoldenHashOfAFixedDrive) {
     Hold();
     engine.RunFrames(900, 1.f / 90.f);
     uint64_t h = 0xcbf29ce484222325ull;
-    for (const eng::Rigidbody2D* rb : {c->rigidBody.get(), c->frontTire()->rigidBody.get(), c->backTire()->rigidBody.get()}) {
+    for (const eng::Rigidbody2D* rb :
+         {c->rigidBody.get(), c->frontTire()->rigidBody.get(), c->backTire()->rigidBody.get()}) {
         h = Fnv1a(h, std::llround(rb->position().x * 1e4));
         h = Fnv1a(h, std::llround(rb->position().y * 1e4));
         h = Fnv1a(h, std::llround(rb->rotation() * 1e4));
         h = Fnv1a(h, std::llround(rb->angularVelocity() * 1e2));
     }
     constexpr uint64_t kGolden = 0xc3410f836d86ce35ull;
-    EXPECT_EQ(h, kGolden) << "new hash 0x" << std::hex << h << std::dec << ", chassis at (" << c->rigidBody->position().x
-                          << ", " << c->rigidBody->position().y << ") turned " << c->rigidBody->rotation();
+    EXPECT_EQ(h, kGolden) << "new hash 0x" << std::hex << h << std::dec << ", chassis at ("
+                          << c->rigidBody->position().x << ", " << c->rigidBody->position().y
+                          << ") turned " << c->rigidBody->rotation();
 }
 
 }  // namespace

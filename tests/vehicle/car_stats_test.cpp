@@ -48,7 +48,8 @@ TEST(CarStatsTest, InterpolatesBetweenTheEndRecords) {
         EXPECT_FLOAT_EQ(s.acceleration, c.expected.acceleration);
         EXPECT_FLOAT_EQ(s.friction, c.expected.friction);
         ASSERT_EQ(s.listStats.size(), c.expected.listStats.size());
-        for (size_t i = 0; i < s.listStats.size(); ++i) EXPECT_NEAR(s.listStats[i], c.expected.listStats[i], 1e-6f);
+        for (size_t i = 0; i < s.listStats.size(); ++i)
+            EXPECT_NEAR(s.listStats[i], c.expected.listStats[i], 1e-6f);
     }
 }
 
@@ -65,7 +66,8 @@ TEST(CarStatsTest, TheEndLevelsAreExact) {
 TEST(CarStatsTest, TrialModeGivesTheTrialStatsAndOneErrorLinePerCall) {
     const CarDatas datas = Datas();
     eng::LogCapture log;
-    for (int level : {0, 1, 2, 7}) EXPECT_EQ(game::GetCarStat(datas, level, 2, true), datas.tryCarStas);
+    for (int level : {0, 1, 2, 7})
+        EXPECT_EQ(game::GetCarStat(datas, level, 2, true), datas.tryCarStas);
     EXPECT_EQ(log.Count(eng::LogLevel::Error, game::kCarTrialStatsLog), 4);
 }
 
@@ -89,8 +91,10 @@ TEST(CarStatsTest, IncompleteDataIsNamedAndNeverCrashes) {
     };
     eng::LogCapture log;  // the missing-records line is logged once per process
     const Case cases[] = {
-        {"one stats record", [](CarDatas& d) { d.listCarStats.pop_back(); }, "listCarStats needs 2 entries"},
-        {"short gauge list", [](CarDatas& d) { d.listCarStats[1].listStats = {1.f}; }, "listStats is shorter"},
+        {"one stats record", [](CarDatas& d) { d.listCarStats.pop_back(); },
+         "listCarStats needs 2 entries"},
+        {"short gauge list", [](CarDatas& d) { d.listCarStats[1].listStats = {1.f}; },
+         "listStats is shorter"},
         {"zero mass", [](CarDatas& d) { d.carMass = 0.f; }, "must be above 0"},
         {"NaN torque", [](CarDatas& d) { d.carTorque = std::nanf(""); }, "not a finite number"},
     };

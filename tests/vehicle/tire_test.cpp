@@ -31,24 +31,35 @@ TEST(TireSectorTest, MembershipAtTheSeamAndAroundZero) {
     };
     const Case cases[] = {
         // The sector at 180° takes 171..180 and −180 up to, not including, −171.
-        {180.f, 170.99f, false}, {180.f, 171.f, true},   {180.f, 175.f, true},    {180.f, 180.f, true},
-        {180.f, -180.f, true},   {180.f, -179.f, true},  {180.f, -171.01f, true}, {180.f, -171.f, false},
+        {180.f, 170.99f, false},
+        {180.f, 171.f, true},
+        {180.f, 175.f, true},
+        {180.f, 180.f, true},
+        {180.f, -180.f, true},
+        {180.f, -179.f, true},
+        {180.f, -171.01f, true},
+        {180.f, -171.f, false},
         {180.f, -170.f, false},
         // Around up, and a centre above 180° seen one turn lower.
-        {0.f, -9.f, true},       {0.f, 8.99f, true},     {0.f, 9.f, false},
-        {342.f, -27.f, true},    {342.f, -9.01f, true},  {342.f, -9.f, false},    {342.f, 171.f, false},
+        {0.f, -9.f, true},
+        {0.f, 8.99f, true},
+        {0.f, 9.f, false},
+        {342.f, -27.f, true},
+        {342.f, -9.01f, true},
+        {342.f, -9.f, false},
+        {342.f, 171.f, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Tire::InSector(c.sector, c.s), c.member) << "sector " << c.sector << ", s = " << c.s;
+        EXPECT_EQ(Tire::InSector(c.sector, c.s), c.member)
+            << "sector " << c.sector << ", s = " << c.s;
 }
 
 TEST(TireSectorTest, VerticesAt180AndTheHubCentre) {
     const std::vector<eng::Vec3> vertices = {
-        {0.f, -0.5f, 0.1f},         // straight down: s = +180
-        AtAngle(-175.f, 0.5f),      // just past the seam
-        AtAngle(172.f, 0.5f),
-        AtAngle(168.f, 0.5f),       // the next sector
-        {0.f, 0.f, 0.2f},           // hub centre: s = 0, sector 0
+        {0.f, -0.5f, 0.1f},                           // straight down: s = +180
+        AtAngle(-175.f, 0.5f),                        // just past the seam
+        AtAngle(172.f, 0.5f),  AtAngle(168.f, 0.5f),  // the next sector
+        {0.f, 0.f, 0.2f},                             // hub centre: s = 0, sector 0
     };
     const Tire::Beam seam = Tire::CollectSector(vertices, 180.f);
     std::vector<int> ids;
@@ -66,7 +77,8 @@ TEST(TireSectorTest, TwentySectorsCoverAWheelRingExactlyOnce) {
     for (int i = 0; i < 48; ++i) ring.push_back(AtAngle(7.5f * static_cast<float>(i), 0.47f));
     std::vector<int> hits(ring.size(), 0);
     for (int k = 0; k < Tire::kSectorCount; ++k)
-        for (const Tire::VertexInfo& v : Tire::CollectSector(ring, 18.f * static_cast<float>(k)).angleVerticesInfos)
+        for (const Tire::VertexInfo& v :
+             Tire::CollectSector(ring, 18.f * static_cast<float>(k)).angleVerticesInfos)
             ++hits[static_cast<size_t>(v.idVertex)];
     EXPECT_TRUE(std::all_of(hits.begin(), hits.end(), [](int n) { return n == 1; }));
 }
@@ -85,7 +97,7 @@ TEST(TireSectorTest, ASectorEasesThirtyPercentTowardsItsScaledRestShape) {
 }
 
 class TireTest : public VehicleTest {
-protected:
+  protected:
     /// A lone kinematic wheel with its tire set up, centred at `at`.
     Tire* MakeWheel(eng::Vec2 at) {
         eng::GameObject* go = eng::GameObject::Create("Wheel");
@@ -137,11 +149,12 @@ TEST_F(TireTest, FlattensWhereTheGroundIsAndRelaxesInTheAir) {
 TEST_F(TireTest, TheRaysTurnWithTheWheel) {
     FlatGround();
     Tire* tire = MakeWheel({0.f, 0.4f});
-    tire->transform()->SetEulerAngles({0.f, 0.f, 90.f});  // sector 5 (90° in the mesh) now points down
+    tire->transform()->SetEulerAngles(
+        {0.f, 0.f, 90.f});  // sector 5 (90° in the mesh) now points down
     Frames(30);
     const Tire::VertexInfo& v = tire->sectors()[5].angleVerticesInfos.front();
-    EXPECT_NEAR(Radius(tire->workingVertices()[static_cast<size_t>(v.idVertex)]), Radius(v.basePos) * 0.4f / 0.47f,
-                1e-3f);
+    EXPECT_NEAR(Radius(tire->workingVertices()[static_cast<size_t>(v.idVertex)]),
+                Radius(v.basePos) * 0.4f / 0.47f, 1e-3f);
     const Tire::VertexInfo& w = tire->sectors()[10].angleVerticesInfos.front();
     EXPECT_EQ(tire->workingVertices()[static_cast<size_t>(w.idVertex)], w.basePos);
 }
@@ -198,8 +211,8 @@ TEST_F(TireTest, OwnMaterialCopiesTheBodyMaterialAndOpponentsFade) {
     tire->tirePhysicsMaterial->friction = 3.f;
     const auto before = tire->tirePhysicsMaterial;
     tire->Init(offroad, true);
-    EXPECT_NE(tire->tirePhysicsMaterial, before);                 // a new material ...
-    EXPECT_FLOAT_EQ(tire->tirePhysicsMaterial->friction, 3.f);    // ... copying the current one
+    EXPECT_NE(tire->tirePhysicsMaterial, before);               // a new material ...
+    EXPECT_FLOAT_EQ(tire->tirePhysicsMaterial->friction, 3.f);  // ... copying the current one
     for (auto* renderer : tire->wheelModel()->GetComponentsInChildren<eng::MeshRenderer>(true)) {
         const auto material = renderer->material();
         EXPECT_EQ(material->renderQueue(), 3000);
@@ -214,8 +227,10 @@ TEST_F(TireTest, OwnMaterialCopiesTheBodyMaterialAndOpponentsFade) {
 }
 
 TEST(MeshDeformerTest, ProbeAnglesUseIntegerSteps) {
-    EXPECT_EQ(game::MeshDeformer::ProbeAngles(8), (std::vector<int>{0, 45, 90, 135, 180, 225, 270, 315}));
-    EXPECT_EQ(game::MeshDeformer::ProbeAngles(7), (std::vector<int>{0, 51, 102, 153, 204, 255, 306}));
+    EXPECT_EQ(game::MeshDeformer::ProbeAngles(8),
+              (std::vector<int>{0, 45, 90, 135, 180, 225, 270, 315}));
+    EXPECT_EQ(game::MeshDeformer::ProbeAngles(7),
+              (std::vector<int>{0, 51, 102, 153, 204, 255, 306}));
     EXPECT_TRUE(game::MeshDeformer::ProbeAngles(0).empty());
     EXPECT_TRUE(game::MeshDeformer::ProbeAngles(-3).empty());
 }
@@ -230,14 +245,16 @@ TEST_F(TireTest, ASoftMeshIsPushedByNearGroundAndSpringsBack) {
     ASSERT_TRUE(deformer->deformingMesh());
     float moved = 0.f;
     for (size_t i = 0; i < deformer->originalVertices().size(); ++i)
-        moved = std::max(moved, glm::length(deformer->displacedVertices()[i] - deformer->originalVertices()[i]));
+        moved = std::max(
+            moved, glm::length(deformer->displacedVertices()[i] - deformer->originalVertices()[i]));
     EXPECT_GT(moved, 1e-4f) << "the ground 1 unit below should push the mesh";
 
     go->transform()->SetPosition({0.f, 50.f, 0.f});
     Frames(600);
     float left = 0.f;
     for (size_t i = 0; i < deformer->originalVertices().size(); ++i)
-        left = std::max(left, glm::length(deformer->displacedVertices()[i] - deformer->originalVertices()[i]));
+        left = std::max(
+            left, glm::length(deformer->displacedVertices()[i] - deformer->originalVertices()[i]));
     EXPECT_LT(left, moved * 0.01f);
 }
 

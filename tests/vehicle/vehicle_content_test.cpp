@@ -25,13 +25,14 @@ nlohmann::json Catalogue() {
 }
 
 class VehicleContentTest : public VehicleTest {
-protected:
+  protected:
     VehicleContentTest() { game::RegisterVehicleContent(); }
 };
 
 TEST_F(VehicleContentTest, EveryVehicleTemplateOfTheCatalogueExists) {
     const nlohmann::json j = Catalogue();
-    std::vector<std::string> names = {j["templates"]["baseCarController"], j["templates"]["wheelTrailPrefab"]};
+    std::vector<std::string> names = {j["templates"]["baseCarController"],
+                                      j["templates"]["wheelTrailPrefab"]};
     for (const char* kind : {"cars", "wheels", "flags"})
         for (const auto& item : j[kind]) names.push_back(item["contentToLoad"]["template"]);
     for (const std::string& name : names) EXPECT_TRUE(eng::TemplateLibrary::Has(name)) << name;
@@ -39,7 +40,8 @@ TEST_F(VehicleContentTest, EveryVehicleTemplateOfTheCatalogueExists) {
 
 TEST_F(VehicleContentTest, ACarDressedFromTheCatalogueLooks) {
     car = Item(game::UnlockableContentType::CAR, "Jeep", "Car_Jeep");
-    std::const_pointer_cast<game::UnlockableContentScriptable>(car)->carDatas = vehicle_test::BuggyDatas();
+    std::const_pointer_cast<game::UnlockableContentScriptable>(car)->carDatas =
+        vehicle_test::BuggyDatas();
     auto red = std::make_shared<game::UnlockableContentScriptable>();
     red->contentType = game::UnlockableContentType::BODY;
     red->contentToLoad = game::MaterialName{"Body_Red"};
@@ -59,7 +61,8 @@ TEST_F(VehicleContentTest, ACarDressedFromTheCatalogueLooks) {
     ASSERT_EQ(c->currentTrails().size(), 2u);
     EXPECT_TRUE(c->currentTrails()[0]->trailRenderer);
     // The wheels' outer faces stand in front of the body (the camera looks from −z).
-    const eng::Bounds shell = c->carBody()->GetComponentInChildren<eng::MeshRenderer>()->worldBounds();
+    const eng::Bounds shell =
+        c->carBody()->GetComponentInChildren<eng::MeshRenderer>()->worldBounds();
     const eng::Bounds wheel =
         c->frontTire()->wheelModel()->GetComponentInChildren<eng::MeshRenderer>()->worldBounds();
     EXPECT_LT(wheel.min().z, shell.min().z);

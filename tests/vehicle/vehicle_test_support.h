@@ -44,7 +44,7 @@ inline constexpr float kFrame = 1.f / 60.f;
 
 /// The game around the car, as the test sets it.
 class TestHost : public game::ICarHost {
-public:
+  public:
     bool canInput() const override { return input; }
     bool isInGame() const override { return inGame; }
     bool isInTournament() const override { return tournament; }
@@ -64,9 +64,10 @@ public:
 
 /// A private data folder for the player data of one test.
 class TempDataFolder {
-public:
+  public:
     TempDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "crestline-vehicle-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crestline-vehicle-XXXXXX").string();
         m_root = ::mkdtemp(pattern.data());
         eng::DataFolder::SetRoot(m_root);
     }
@@ -76,11 +77,12 @@ public:
         eng::DataFolder::SetRoot("/dev/null/no-data-folder");
     }
 
-private:
+  private:
     std::filesystem::path m_root;
 };
 
-inline game::UnlockableContentPtr Item(game::UnlockableContentType type, std::string name, std::string templ) {
+inline game::UnlockableContentPtr Item(game::UnlockableContentType type, std::string name,
+                                       std::string templ) {
     auto item = std::make_shared<game::UnlockableContentScriptable>();
     item->name = std::move(name);
     item->contentType = type;
@@ -91,7 +93,8 @@ inline game::UnlockableContentPtr Item(game::UnlockableContentType type, std::st
 /// The catalogue's first car as authored in data/catalogue.json.
 inline game::CarDatas BuggyDatas() {
     game::CarDatas d;
-    d.listCarStats = {{100.f, 250.f, 10.f, {0.3f, 0.35f, 0.4f}}, {140.f, 340.f, 12.f, {0.55f, 0.6f, 0.65f}}};
+    d.listCarStats = {{100.f, 250.f, 10.f, {0.3f, 0.35f, 0.4f}},
+                      {140.f, 340.f, 12.f, {0.55f, 0.6f, 0.65f}}};
     d.tryCarStas = {140.f, 340.f, 12.f, {0.55f, 0.6f, 0.65f}};
     d.maxSpeed = 2200.f;
     return d;
@@ -101,7 +104,8 @@ inline game::CarDatas BuggyDatas() {
 inline void RegisterCosmeticTemplates() {
     eng::TemplateLibrary::Register("Test_CarModel", [](eng::GameObject& root) {
         eng::GameObject* shell = eng::GameObject::Create("Shell", root.transform());
-        shell->AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Box({2.2f, 0.5f, 1.f}));
+        shell->AddComponent<eng::MeshFilter>()->SetSharedMesh(
+            eng::MeshBuilder::Box({2.2f, 0.5f, 1.f}));
         auto* renderer = shell->AddComponent<eng::MeshRenderer>();
         renderer->SetSharedMaterial(std::make_shared<eng::Material>());
         auto* body = root.AddComponent<game::CarBody>();
@@ -116,7 +120,8 @@ inline void RegisterCosmeticTemplates() {
         auto* clothRenderer = cloth->AddComponent<eng::MeshRenderer>();
         clothRenderer->SetSharedMaterial(std::make_shared<eng::Material>(eng::Shader::Flag()));
         eng::GameObject* pole = eng::GameObject::Create("Pole", root.transform());
-        pole->AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Cylinder(0.02f, 0.6f));
+        pole->AddComponent<eng::MeshFilter>()->SetSharedMesh(
+            eng::MeshBuilder::Cylinder(0.02f, 0.6f));
         auto* poleRenderer = pole->AddComponent<eng::MeshRenderer>();
         poleRenderer->SetSharedMaterial(std::make_shared<eng::Material>());
         root.AddComponent<game::Flag>()->SetRenderers(clothRenderer, poleRenderer);
@@ -129,7 +134,7 @@ inline void RegisterCosmeticTemplates() {
 }
 
 class VehicleTest : public ::testing::Test {
-protected:
+  protected:
     VehicleTest() : input(eng::InputModuleConfig{false}) {
         engine.AddModule(&tweens);
         engine.AddModule(&input);
@@ -145,7 +150,8 @@ protected:
         config.game.upgradePricesArray = {500, 1500};
 
         game::BuildCarTemplate(game::PlayerCarSpec());
-        for (const game::WheelModelSpec& w : game::CatalogueWheelModels()) game::BuildWheelModelTemplate(w);
+        for (const game::WheelModelSpec& w : game::CatalogueWheelModels())
+            game::BuildWheelModelTemplate(w);
         RegisterCosmeticTemplates();
 
         car = Item(game::UnlockableContentType::CAR, "Buggy", "Test_CarModel");
@@ -158,11 +164,13 @@ protected:
         assets.unlockableRealistBodyScriptableArray = {body};
         assets.unlockableRealistWheelScriptableArray = {wheel, offroad};
         assets.unlockableRealistFlagScriptableArray = {flag};
-        assets.unlockableRealistFxScriptableArray = {Item(game::UnlockableContentType::FX, "None", "")};
+        assets.unlockableRealistFxScriptableArray = {
+            Item(game::UnlockableContentType::FX, "None", "")};
         assets.baseCarController = game::NamedTemplate("PlayerCar");
         assets.wheelTrailPrefab = game::NamedTemplate("Test_Trail");
 
-        eng::GameObject::Create("ApplicationManager")->AddComponent<game::ApplicationManager>(config, assets);
+        eng::GameObject::Create("ApplicationManager")
+            ->AddComponent<game::ApplicationManager>(config, assets);
         engine.RunFrames(3, kFrame);  // the manager loads the player data and sets the physics step
         game::CarHost::Set(&host);
     }
