@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -45,6 +46,29 @@ TEST(ProgramRun, StartLevelWithTheSmartBotWinsLevelZeroAndReportsIt) {
     EXPECT_EQ(saved.levelProgression, 1);
     EXPECT_EQ(saved.totalLevelDoneCount, 1);
     EXPECT_EQ(saved.playerRank, 2u);
+    std::filesystem::remove_all(root);
+}
+
+TEST(ProgramRun, ALevelWithoutGroundKeysStopsStartUpNamingItsFile) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-badlevel-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    const std::filesystem::path content = root / "content";
+    std::filesystem::copy(CRESTLINE_DATA_DIR, content, std::filesystem::copy_options::recursive);
+    const std::filesystem::path level = content / "levels" / "level_03.json";
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(level));
+    j["spawner"]["curve"] = nlohmann::json::array();
+    std::ofstream(level) << j.dump(2);
+
+    const std::filesystem::path log = root / "log.txt";
+    const std::string command = std::string(CRESTLINE_BINARY) + " --headless --frames 10 --data-dir " +
+                                (root / "data").string() + " --content-dir " + content.string() + " > " +
+                                log.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_NE(status, 0) << "start-up went on with a level that has no ground";
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    EXPECT_NE(text.str().find("level_03.json: /spawner/curve: expected at least one key"), std::string::npos)
+        << text.str();
     std::filesystem::remove_all(root);
 }
 
