@@ -41,8 +41,12 @@ void* operator new(std::size_t size) {
 // GCC cannot see that these pair with the replaced operator new above.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -54,9 +58,10 @@ constexpr const char* kBenchLevel = "Level_10";  // the longest classic track
 
 /// The game, opened through the first scene, playing the bench level.
 class Game {
-public:
+  public:
     Game() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "crestline-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crestline-bench-XXXXXX").string();
         m_root = ::mkdtemp(pattern.data());
         eng::DataFolder::SetRoot(m_root);
         eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
@@ -98,11 +103,12 @@ public:
     }
     /// Keeps the car driving: a new run once the level ended or most of it was driven.
     void KeepPlaying() {
-        if (Gm()->gameState != game::GameState::InGame || Car()->transform()->position().x > 600.f) Restart();
+        if (Gm()->gameState != game::GameState::InGame || Car()->transform()->position().x > 600.f)
+            Restart();
     }
     b2World* World() const { return eng::PhysicsWorld::Of(*Car()->gameObject()).b2world(); }
 
-private:
+  private:
     std::filesystem::path m_root;
     std::unique_ptr<game::Runtime> m_runtime;
 };
@@ -151,14 +157,16 @@ void BM_LevelFrame(benchmark::State& state) {
         timedNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         allocations += g_allocations.load(std::memory_order_relaxed) - before;
         ++frames;
-        if (game.Gm()->gameState != game::GameState::InGame || game.Car()->transform()->position().x > 600.f) {
+        if (game.Gm()->gameState != game::GameState::InGame ||
+            game.Car()->transform()->position().x > 600.f) {
             state.PauseTiming();
             game.Restart();
             state.ResumeTiming();
         }
     }
     g_frameNs = timedNs / static_cast<double>(std::max(frames, 1LL));
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
     state.counters["sim_s_per_wall_s"] = kFrame * 1e9 / std::max(g_frameNs, 1.0);
 }
 
@@ -174,9 +182,13 @@ int main(int argc, char** argv) {
     const double stepsPerFrame = kFrame / eng::Time::fixedDeltaTime();
     const double baseline = g_rawStepNs * stepsPerFrame;
     if (baseline > 0.0 && g_frameNs > 0.0) {
-        std::printf("\nlevel frame %.1f us, bare physics %.2f steps x %.1f us = %.1f us: frame / physics = %.2f (goal <= 1.5)\n",
-                    g_frameNs / 1e3, stepsPerFrame, g_rawStepNs / 1e3, baseline / 1e3, g_frameNs / baseline);
-        std::printf("headless speed: %.0f simulated s per wall s (goal >= 1000)\n", kFrame * 1e9 / g_frameNs);
+        std::printf(
+            "\nlevel frame %.1f us, bare physics %.2f steps x %.1f us = %.1f us: frame / physics = "
+            "%.2f (goal <= 1.5)\n",
+            g_frameNs / 1e3, stepsPerFrame, g_rawStepNs / 1e3, baseline / 1e3,
+            g_frameNs / baseline);
+        std::printf("headless speed: %.0f simulated s per wall s (goal >= 1000)\n",
+                    kFrame * 1e9 / g_frameNs);
     }
     benchmark::Shutdown();
     return 0;

@@ -7,9 +7,13 @@
 
 namespace game {
 
-void CameraController::Awake() { m_offset = CurrentGameSettings().cameraOffset; }
+void CameraController::Awake() {
+    m_offset = CurrentGameSettings().cameraOffset;
+}
 
-void CameraController::LateUpdate() { Follow(); }
+void CameraController::LateUpdate() {
+    Follow();
+}
 
 void CameraController::Follow() {
     const eng::Transform* target = m_followTFM.get();

@@ -15,9 +15,9 @@ class Transform;
 namespace game {
 
 class CameraController final : public eng::Component {
-public:
+  public:
     eng::Handle<eng::Transform> m_followTFM;  ///< the followed object (the player's car)
-    eng::Vec3 m_offset{0.f};                  ///< copied from the game settings' cameraOffset on creation
+    eng::Vec3 m_offset{0.f};  ///< copied from the game settings' cameraOffset on creation
 
     void SetTarget(eng::Transform* target) { m_followTFM = target; }
 
@@ -29,7 +29,7 @@ public:
 
 /// Turns its object each frame so that its forward axis points at the main camera.
 class LookAt final : public eng::Component {
-public:
+  public:
     eng::Handle<eng::Transform> m_target;  ///< the main camera, found when first active
 
     void Start() override;

@@ -22,7 +22,7 @@ class Transform;
 namespace game {
 
 class Checkpoint final : public eng::Component {
-public:
+  public:
     /// Raised 1 s after the pass with the checkpoint passed.
     static inline eng::Event<Checkpoint*> OnCheckpointTrigger;
     /// Raised at the pass (the level shows its banner).
@@ -43,7 +43,7 @@ public:
 
     void OnTriggerEnter2D(eng::Collider2D& other) override;
 
-private:
+  private:
     eng::Sequence DelayTriggerEvent();
 
     bool m_triggered = false;

@@ -22,17 +22,17 @@ class ParticleSystem;
 namespace game {
 
 class CollectibleMoney final : public eng::Component {
-public:
+  public:
     static constexpr const char* kCollectorTag = "Cornbag";
     static constexpr const char* kCollectTrigger = "Collect";
 
     /// (amount, world position) of a collection.
     static inline eng::Event<float, eng::Vec3> OnMoneyEarned;
 
-    eng::Handle<eng::GameObject> m_mesh;             ///< the coin model
-    eng::Handle<eng::Animator> m_animator;           ///< plays "Collect"
+    eng::Handle<eng::GameObject> m_mesh;                ///< the coin model
+    eng::Handle<eng::Animator> m_animator;              ///< plays "Collect"
     eng::Handle<eng::ParticleSystem> m_particleSystem;  ///< collection burst
-    float m_value = 1.f;                             ///< amount reported
+    float m_value = 1.f;                                ///< amount reported
 
     /// The trigger is armed (switched off by a collection).
     bool colliderEnabled() const { return m_colliderEnabled; }
@@ -42,7 +42,7 @@ public:
     /// A 3D body entered the coin's trigger.
     void OnBodyEnter(const eng::GameObject& other);
 
-private:
+  private:
     bool m_colliderEnabled = true;
 };
 

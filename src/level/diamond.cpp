@@ -25,12 +25,15 @@ void RotateAround(eng::Transform& satellite, eng::Vec3 pivot, eng::Vec3 axis, fl
 
 }  // namespace
 
-bool Diamond::IsSpecialLevel(int totalLevelDoneCount) { return totalLevelDoneCount % 4 == 1; }
+bool Diamond::IsSpecialLevel(int totalLevelDoneCount) {
+    return totalLevelDoneCount % 4 == 1;
+}
 
 void Diamond::Awake() {
     const PlayContent content = CurrentPlayContent();
     special = content.datas && IsSpecialLevel(content.datas->totalLevelDoneCount());
-    if (eng::GameObject* decoration = m_specialLevelSpecificGO.get()) decoration->SetActive(special);
+    if (eng::GameObject* decoration = m_specialLevelSpecificGO.get())
+        decoration->SetActive(special);
 }
 
 void Diamond::SetAnimated(bool animated) {
@@ -42,7 +45,8 @@ void Diamond::SetAnimated(bool animated) {
 void Diamond::Update() {
     const eng::Vec3 pivot = transform()->position();
     const eng::Camera* camera = eng::Camera::main();
-    const bool inView = !camera || std::abs(camera->transform()->position().x - pivot.x) < kAnimatedDistance;
+    const bool inView =
+        !camera || std::abs(camera->transform()->position().x - pivot.x) < kAnimatedDistance;
     if (inView != m_animated) SetAnimated(inView);
     if (!inView) return;
     const float step = -(m_speed * eng::Time::deltaTime());

@@ -19,16 +19,16 @@ class ParticleSystem;
 namespace game {
 
 class Diamond final : public eng::Component {
-public:
+  public:
     /// Seconds between collection and destruction.
     static constexpr float kDestroyDelay = 1.f;
     /// Farther than this along x from the main camera a diamond is out of
     /// view: its satellites rest and its sparkle is off, world units.
     static constexpr float kAnimatedDistance = 70.f;
 
-    eng::Handle<eng::ParticleSystem> m_collectPS;  ///< burst at collection
-    eng::Handle<eng::ParticleSystem> m_basePS;     ///< idle sparkle
-    eng::Handle<eng::GameObject> m_diamondTFM;     ///< the visible gem
+    eng::Handle<eng::ParticleSystem> m_collectPS;           ///< burst at collection
+    eng::Handle<eng::ParticleSystem> m_basePS;              ///< idle sparkle
+    eng::Handle<eng::GameObject> m_diamondTFM;              ///< the visible gem
     eng::Handle<eng::GameObject> m_specialLevelSpecificGO;  ///< decoration of special levels
     eng::Handle<eng::GameObject> m_diamondChildLeft;
     eng::Handle<eng::GameObject> m_diamondChildRight;
@@ -40,7 +40,9 @@ public:
     /// special = totalLevelDoneCount mod 4 == 1.
     static bool IsSpecialLevel(int totalLevelDoneCount);
     /// Coins a diamond pays.
-    static int Value(bool special, int softGainByCollectible) { return (special ? 3 : 1) * softGainByCollectible; }
+    static int Value(bool special, int softGainByCollectible) {
+        return (special ? 3 : 1) * softGainByCollectible;
+    }
 
     void Awake() override;
     void Update() override;
@@ -51,7 +53,7 @@ public:
     /// Near enough to the main camera to be animated (see kAnimatedDistance).
     bool animated() const { return m_animated; }
 
-private:
+  private:
     void SetAnimated(bool animated);
 
     bool m_animated = true;

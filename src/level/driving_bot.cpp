@@ -25,7 +25,8 @@ bool DrivingBot::WantsThrottle(const CarController& car) {
     float groundAngle = 0.f;
     const int mask = static_cast<int>(CurrentGameSettings().groundLayerMask);
     const eng::RaycastHit2D hit =
-        eng::PhysicsWorld::Of(*car.gameObject()).Raycast(body->position(), {0.f, -1.f}, 200.f, mask ? mask : -1);
+        eng::PhysicsWorld::Of(*car.gameObject())
+            .Raycast(body->position(), {0.f, -1.f}, 200.f, mask ? mask : -1);
     if (hit) groundAngle = eng::WrapAngle180(eng::UpToNormalAngle(hit.normal));
     const float noseUp = eng::DeltaAngle(groundAngle, body->rotation());
     return noseUp < kNoseUpLimit;
@@ -49,11 +50,15 @@ void DrivingBot::Update() {
         return;
     }
     const bool want = mode == BotMode::Hold || WantsThrottle(*car);
-    if (want) Press();
-    else Release();
+    if (want)
+        Press();
+    else
+        Release();
 }
 
-void DrivingBot::OnDisable() { Release(); }
+void DrivingBot::OnDisable() {
+    Release();
+}
 
 void DrivingBot::Press() {
     if (m_holding) return;

@@ -22,7 +22,7 @@ enum class BotMode { Hold, Smart };
 std::optional<BotMode> ParseBotMode(std::string_view text);
 
 class DrivingBot final : public eng::Component {
-public:
+  public:
     /// The injected finger the bot uses.
     static constexpr int kFinger = 7;
     /// Smart mode: lift in the air once the nose is this far above the ground's angle, degrees.
@@ -38,7 +38,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     void Press();
     void Release();
 

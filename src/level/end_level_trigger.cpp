@@ -10,8 +10,12 @@
 
 namespace game {
 
-void EndLevelTrigger::SetLevel(Level* level) { m_level = level; }
-Level* EndLevelTrigger::level() const { return m_level.get(); }
+void EndLevelTrigger::SetLevel(Level* level) {
+    m_level = level;
+}
+Level* EndLevelTrigger::level() const {
+    return m_level.get();
+}
 
 void EndLevelTrigger::Retry() {
     m_isTriggered = false;

@@ -19,7 +19,7 @@ namespace game {
 class Level;
 
 class EndLevelTrigger final : public eng::Component {
-public:
+  public:
     /// Celebration effects played when the player wins.
     std::vector<eng::Handle<eng::ParticleSystem>> m_listPS;
 
@@ -33,7 +33,7 @@ public:
 
     void OnTriggerEnter2D(eng::Collider2D& other) override;
 
-private:
+  private:
     eng::Handle<Level> m_level;
     bool m_isTriggered = false;
 };

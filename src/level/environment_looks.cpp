@@ -21,7 +21,8 @@ using content::JsonDocument;
 using content::JsonObject;
 using content::JsonValue;
 
-constexpr std::array<std::string_view, 6> kTreeKindNames = {"round", "pine", "palm", "dead", "spire", "rock"};
+constexpr std::array<std::string_view, 6> kTreeKindNames = {"round", "pine",  "palm",
+                                                            "dead",  "spire", "rock"};
 
 std::unordered_map<std::string, std::shared_ptr<eng::Material>>& Materials() {
     static std::unordered_map<std::string, std::shared_ptr<eng::Material>> materials;
@@ -30,7 +31,8 @@ std::unordered_map<std::string, std::shared_ptr<eng::Material>>& Materials() {
 
 eng::Color ReadColor(const JsonValue& v) {
     eng::Color c;
-    if (!v.raw().is_string() || !internal::ParseHexColor(v.raw().get<std::string>(), c)) v.Fail("a colour \"#RRGGBB\"");
+    if (!v.raw().is_string() || !internal::ParseHexColor(v.raw().get<std::string>(), c))
+        v.Fail("a colour \"#RRGGBB\"");
     return c;
 }
 
@@ -57,7 +59,8 @@ EnviroLook ReadLook(JsonObject o) {
         tl.leaves = ReadColor(tree["leaves"]);
         const JsonValue height = tree["height"];
         tl.height = height.Float();
-        if (!(tl.height > 0.5f && tl.height < 40.f)) height.Fail("a tree height between 0.5 and 40 units");
+        if (!(tl.height > 0.5f && tl.height < 40.f))
+            height.Fail("a tree height between 0.5 and 40 units");
         tree.Finish();
         look.trees.push_back(tl);
     }
@@ -87,50 +90,59 @@ void BuildTree(eng::GameObject& root, const TreeLook& look, const std::string& n
     auto leaves = internal::FlatColor(name + " Leaves", look.leaves);
     switch (look.kind) {
         case TreeKind::Round:
-            internal::MeshChild(root, "Trunk", MeshBuilder::Box({0.35f, h * 0.5f, 0.35f}), trunk, {0.f, h * 0.25f, 0.f});
-            internal::MeshChild(root, "Crown", MeshBuilder::Sphere(h * 0.3f, 7, 5), leaves, {0.f, h * 0.62f, 0.f});
+            internal::MeshChild(root, "Trunk", MeshBuilder::Box({0.35f, h * 0.5f, 0.35f}), trunk,
+                                {0.f, h * 0.25f, 0.f});
+            internal::MeshChild(root, "Crown", MeshBuilder::Sphere(h * 0.3f, 7, 5), leaves,
+                                {0.f, h * 0.62f, 0.f});
             break;
         case TreeKind::Pine:
-            internal::MeshChild(root, "Trunk", MeshBuilder::Box({0.3f, h * 0.3f, 0.3f}), trunk, {0.f, h * 0.15f, 0.f});
+            internal::MeshChild(root, "Trunk", MeshBuilder::Box({0.3f, h * 0.3f, 0.3f}), trunk,
+                                {0.f, h * 0.15f, 0.f});
             for (int i = 0; i < 3; ++i) {
                 const float radius = h * (0.3f - 0.07f * static_cast<float>(i));
-                internal::MeshChild(root, "Needles", MeshBuilder::Cone(radius, h * 0.42f, 7), leaves,
+                internal::MeshChild(root, "Needles", MeshBuilder::Cone(radius, h * 0.42f, 7),
+                                    leaves,
                                     {0.f, h * (0.22f + 0.22f * static_cast<float>(i)), 0.f});
             }
             break;
         case TreeKind::Palm: {
-            internal::MeshChild(root, "Trunk", MeshBuilder::Box({0.3f, h, 0.3f}), trunk, {0.15f, h * 0.5f, 0.f},
-                                {0.f, 0.f, -6.f});
+            internal::MeshChild(root, "Trunk", MeshBuilder::Box({0.3f, h, 0.3f}), trunk,
+                                {0.15f, h * 0.5f, 0.f}, {0.f, 0.f, -6.f});
             for (int i = 0; i < 5; ++i) {
                 const float yaw = 72.f * static_cast<float>(i);
-                internal::MeshChild(root, "Frond", MeshBuilder::Box({h * 0.5f, 0.08f, 0.5f}), leaves,
-                                    {0.25f, h * 0.98f, 0.f}, {0.f, yaw, -22.f});
+                internal::MeshChild(root, "Frond", MeshBuilder::Box({h * 0.5f, 0.08f, 0.5f}),
+                                    leaves, {0.25f, h * 0.98f, 0.f}, {0.f, yaw, -22.f});
             }
             break;
         }
         case TreeKind::Dead:
-            internal::MeshChild(root, "Trunk", MeshBuilder::Box({0.3f, h, 0.3f}), trunk, {0.f, h * 0.5f, 0.f});
+            internal::MeshChild(root, "Trunk", MeshBuilder::Box({0.3f, h, 0.3f}), trunk,
+                                {0.f, h * 0.5f, 0.f});
             internal::MeshChild(root, "Branch", MeshBuilder::Box({0.18f, h * 0.4f, 0.18f}), trunk,
                                 {0.35f, h * 0.7f, 0.f}, {0.f, 0.f, -40.f});
             internal::MeshChild(root, "Branch", MeshBuilder::Box({0.15f, h * 0.3f, 0.15f}), trunk,
                                 {-0.3f, h * 0.55f, 0.f}, {0.f, 0.f, 45.f});
-            internal::MeshChild(root, "Ember", MeshBuilder::Box({0.2f, 0.2f, 0.2f}), leaves, {0.f, h, 0.f});
+            internal::MeshChild(root, "Ember", MeshBuilder::Box({0.2f, 0.2f, 0.2f}), leaves,
+                                {0.f, h, 0.f});
             break;
         case TreeKind::Spire:
-            internal::MeshChild(root, "Spire", MeshBuilder::Cone(h * 0.18f, h, 6), trunk, {0.f, 0.f, 0.f});
-            internal::MeshChild(root, "Spire", MeshBuilder::Cone(h * 0.12f, h * 0.55f, 5), leaves, {h * 0.2f, 0.f, 0.3f});
+            internal::MeshChild(root, "Spire", MeshBuilder::Cone(h * 0.18f, h, 6), trunk,
+                                {0.f, 0.f, 0.f});
+            internal::MeshChild(root, "Spire", MeshBuilder::Cone(h * 0.12f, h * 0.55f, 5), leaves,
+                                {h * 0.2f, 0.f, 0.3f});
             break;
         case TreeKind::Rock:
-            internal::MeshChild(root, "Stack", MeshBuilder::Box({h * 0.5f, h, h * 0.45f}), trunk, {0.f, h * 0.5f, 0.f},
-                                {0.f, 20.f, 3.f});
-            internal::MeshChild(root, "Moss", MeshBuilder::Box({h * 0.52f, 0.25f, h * 0.47f}), leaves,
-                                {0.f, h, 0.f}, {0.f, 20.f, 3.f});
+            internal::MeshChild(root, "Stack", MeshBuilder::Box({h * 0.5f, h, h * 0.45f}), trunk,
+                                {0.f, h * 0.5f, 0.f}, {0.f, 20.f, 3.f});
+            internal::MeshChild(root, "Moss", MeshBuilder::Box({h * 0.52f, 0.25f, h * 0.47f}),
+                                leaves, {0.f, h, 0.f}, {0.f, 20.f, 3.f});
             break;
     }
 }
 
 /// A wide silhouette of rolling hills in the camera's view plane.
-std::shared_ptr<eng::Mesh> HillOutline(ShapeNoise& noise, float width, float base, float minTop, float maxTop) {
+std::shared_ptr<eng::Mesh> HillOutline(ShapeNoise& noise, float width, float base, float minTop,
+                                       float maxTop) {
     std::vector<eng::Vec2> outline{{-width * 0.5f, base}, {width * 0.5f, base}};
     const int peaks = 14;
     const float phase = noise.Next() * 6.28f;
@@ -143,7 +155,8 @@ std::shared_ptr<eng::Mesh> HillOutline(ShapeNoise& noise, float width, float bas
     return eng::MeshBuilder::Extrude(outline, 1.f, "Hills");
 }
 
-void BuildBackground(eng::GameObject& root, const EnviroLook& look, const std::string& name, uint32_t seed) {
+void BuildBackground(eng::GameObject& root, const EnviroLook& look, const std::string& name,
+                     uint32_t seed) {
     auto* backdrop = root.AddComponent<EnviroBackdrop>();
     backdrop->skyTop = look.skyTop;
     backdrop->skyBottom = look.skyBottom;
@@ -155,8 +168,10 @@ void BuildBackground(eng::GameObject& root, const EnviroLook& look, const std::s
         const float far = static_cast<float>(layers - i);
         const float depth = 180.f + 90.f * far;
         auto mesh = HillOutline(noise, depth * 2.4f, -depth * 0.4f, -depth * 0.03f, depth * 0.1f);
-        internal::MeshChild(root, "Hills", mesh, internal::UnlitColor(name + " Hills " + std::to_string(i), look.hills[i]),
-                            {0.f, 0.f, depth});
+        internal::MeshChild(
+            root, "Hills", mesh,
+            internal::UnlitColor(name + " Hills " + std::to_string(i), look.hills[i]),
+            {0.f, 0.f, depth});
     }
 }
 
@@ -168,7 +183,8 @@ LooksLoadResult ReadEnvironmentLooks(const std::filesystem::path& file) {
         const JsonDocument doc = JsonDocument::Load(file, file.lexically_normal().string());
         JsonObject o = doc.root().Object();
         for (size_t i = 0; i < kEnviroTypeNames.size(); ++i)
-            result.looks.looks[static_cast<EnviroType>(i)] = ReadLook(o[kEnviroTypeNames[i]].Object());
+            result.looks.looks[static_cast<EnviroType>(i)] =
+                ReadLook(o[kEnviroTypeNames[i]].Object());
         o.Finish();
     } catch (const ContentError& error) {
         result.error = error.what();
@@ -186,27 +202,33 @@ void RegisterEnvironmentLooks(const EnvironmentLooks& looks, const GameAssets& a
         const EnviroLook& look = found->second;
         for (size_t k = 0; k < enviro.listMaterials.size(); ++k) {
             const std::string& name = enviro.listMaterials[k].name;
-            Materials()[name] = internal::FlatColor(name, look.terrain[std::min(k, look.terrain.size() - 1)]);
+            Materials()[name] =
+                internal::FlatColor(name, look.terrain[std::min(k, look.terrain.size() - 1)]);
         }
         if (!enviro.waterMaterial.empty())
-            Materials()[enviro.waterMaterial.name] = internal::FlatColor(enviro.waterMaterial.name, look.water);
+            Materials()[enviro.waterMaterial.name] =
+                internal::FlatColor(enviro.waterMaterial.name, look.water);
         for (const MaterialName* rock : {&enviro.rockMaterial, &enviro.physicRockMaterial})
-            if (!rock->empty()) Materials()[rock->name] = internal::FlatColor(rock->name, look.rock);
+            if (!rock->empty())
+                Materials()[rock->name] = internal::FlatColor(rock->name, look.rock);
         for (size_t t = 0; t < enviro.listTrees.size(); ++t) {
             const std::string& name = enviro.listTrees[t].name();
             if (name.empty() || eng::TemplateLibrary::Has(name)) continue;
             const TreeLook tree = look.trees[t % look.trees.size()];
-            eng::TemplateLibrary::Register(name, [tree, name](eng::GameObject& root) { BuildTree(root, tree, name); });
+            eng::TemplateLibrary::Register(
+                name, [tree, name](eng::GameObject& root) { BuildTree(root, tree, name); });
         }
         const std::string& background = enviro.backgroundGO.name();
         if (!background.empty() && !eng::TemplateLibrary::Has(background)) {
             const uint32_t seed = 0x9E3779B9u * static_cast<uint32_t>(e + 1);
-            eng::TemplateLibrary::Register(background, [look, background, seed](eng::GameObject& root) {
-                BuildBackground(root, look, background, seed);
-            });
+            eng::TemplateLibrary::Register(background,
+                                           [look, background, seed](eng::GameObject& root) {
+                                               BuildBackground(root, look, background, seed);
+                                           });
         }
     }
-    EnviroSpawner::SetMaterialResolver([](const std::string& name) { return FindLookMaterial(name); });
+    EnviroSpawner::SetMaterialResolver(
+        [](const std::string& name) { return FindLookMaterial(name); });
 }
 
 std::shared_ptr<eng::Material> FindLookMaterial(const std::string& name) {

@@ -35,12 +35,13 @@ struct TreeLook {
 };
 
 struct EnviroLook {
-    std::vector<eng::Color> terrain;  ///< five road colours: top, front bevel, back bevel, slope, wall
+    std::vector<eng::Color>
+        terrain;  ///< five road colours: top, front bevel, back bevel, slope, wall
     eng::Color skyTop = eng::Color::FromHex(0x3D8FE0);
     eng::Color skyBottom = eng::Color::FromHex(0xCFEFFF);
     eng::Color ambient = eng::Color::FromHex(0x8E9AAE);
-    std::vector<TreeLook> trees;      ///< one per tree template of the set (cycled)
-    std::vector<eng::Color> hills;    ///< distant silhouettes, far to near
+    std::vector<TreeLook> trees;    ///< one per tree template of the set (cycled)
+    std::vector<eng::Color> hills;  ///< distant silhouettes, far to near
     eng::Color water = eng::Color::FromHex(0x3FA7D6);
     eng::Color rock = eng::Color::FromHex(0x8A8378);
 };
@@ -69,7 +70,7 @@ std::shared_ptr<eng::Material> FindLookMaterial(const std::string& name);
 /// Sits at the root of a background template: when it wakes under a camera it
 /// sets the camera's sky gradient and the scene's ambient light.
 class EnviroBackdrop final : public eng::Component {
-public:
+  public:
     eng::Color skyTop;
     eng::Color skyBottom;
     eng::Color ambient;

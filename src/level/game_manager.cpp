@@ -29,7 +29,8 @@ int GameManager::ChosenNextIndex() const {
     const PlayContent content = CurrentPlayContent();
     if (!content.complete()) return 0;
     const int n = static_cast<int>(content.assets->levels(content.config->game).size());
-    return NextLevelIndex(content.datas->levelProgression(), content.datas->totalLevelDoneCount(), n);
+    return NextLevelIndex(content.datas->levelProgression(), content.datas->totalLevelDoneCount(),
+                          n);
 }
 
 // --- lifecycle ----------------------------------------------------------------------------
@@ -40,7 +41,9 @@ void GameManager::Awake() {
     CarHost::Set(&m_carHost);
 }
 
-void GameManager::Start() { gameState = GameState::InMenu; }
+void GameManager::Start() {
+    gameState = GameState::InMenu;
+}
 
 void GameManager::Update() {
     if (!m_restartWaitingForInput || eng::Input::touchCount() == 0) return;
@@ -56,20 +59,26 @@ void GameManager::OnDestroy() {
 
 // --- the cars' view of the game ---------------------------------------------------------
 
-bool GameManager::CarHostAdapter::canInput() const { return gameManager && gameManager->canInput; }
+bool GameManager::CarHostAdapter::canInput() const {
+    return gameManager && gameManager->canInput;
+}
 
 bool GameManager::CarHostAdapter::isInGame() const {
     return gameManager && gameManager->gameState == GameState::InGame;
 }
 
-bool GameManager::CarHostAdapter::isInTournament() const { return gameManager && gameManager->m_isInTournament; }
+bool GameManager::CarHostAdapter::isInTournament() const {
+    return gameManager && gameManager->m_isInTournament;
+}
 
 void GameManager::CarHostAdapter::ReportLevelFailed() {
-    if (Level* level = gameManager ? gameManager->currentLevel.get() : nullptr) level->OnLevelFailed(0.f);
+    if (Level* level = gameManager ? gameManager->currentLevel.get() : nullptr)
+        level->OnLevelFailed(0.f);
 }
 
 void GameManager::CarHostAdapter::SetDefaultAudioListenerEnabled(bool enabled) {
-    if (eng::AudioListener* listener = gameManager ? gameManager->defaultAudioListener.get() : nullptr)
+    if (eng::AudioListener* listener =
+            gameManager ? gameManager->defaultAudioListener.get() : nullptr)
         listener->SetEnabled(enabled);
 }
 
@@ -80,7 +89,9 @@ void GameManager::LoadNextLevel() {
     gameState = GameState::InMenu;
 }
 
-void GameManager::BackToHome() { LoadLevel(ChosenNextIndex()); }
+void GameManager::BackToHome() {
+    LoadLevel(ChosenNextIndex());
+}
 
 void GameManager::LoadLevel(int levelIndex) {
     if (m_loading) return;
@@ -105,13 +116,15 @@ eng::Sequence GameManager::LoadByIndex(int levelIndex) {
     const PlayContent content = CurrentPlayContent();
     if (!content.complete()) {
         eng::LogOnce(eng::LogLevel::Error,
-                     "GameManager: no configuration, catalogue or player data to choose a level from; start the "
+                     "GameManager: no configuration, catalogue or player data to choose a level "
+                     "from; start the "
                      "application manager (or set the play content) before loading a level");
         co_return;
     }
     const GameSettings& settings = content.config->game;
-    const LevelChoice choice = ChooseLevel(levelIndex, content.assets->levels(settings), content.assets->randomLevel,
-                                           settings.onBoardingLevelToSkipCount, settings.cohortRandomLevels);
+    const LevelChoice choice =
+        ChooseLevel(levelIndex, content.assets->levels(settings), content.assets->randomLevel,
+                    settings.onBoardingLevelToSkipCount, settings.cohortRandomLevels);
     m_currentLevelIndex = choice.index;
     CreateLevel(choice.level, choice.generated);
 }
@@ -127,8 +140,9 @@ bool GameManager::CreateLevel(const NamedTemplate& level, bool generated) {
     m_isInTournament = LevelTemplateType(level.name()) == LevelType::Tournament;
     const eng::TemplateRef recipe = level.Get();
     if (!recipe) {
-        eng::LogError("GameManager: the level template '" + level.name() +
-                      "' is not registered; register the level templates before the main scene loads");
+        eng::LogError(
+            "GameManager: the level template '" + level.name() +
+            "' is not registered; register the level templates before the main scene loads");
         currentLevel.reset();
         return false;
     }
@@ -189,7 +203,8 @@ void GameManager::LevelWon() {
             datas->SetTotalLevelDoneCount(datas->totalLevelDoneCount() + 1);
         }
     } else {
-        eng::LogOnce(eng::LogLevel::Error, "GameManager: a level was won without player data; nothing was booked");
+        eng::LogOnce(eng::LogLevel::Error,
+                     "GameManager: a level was won without player data; nothing was booked");
     }
 
     OnLevelEnd.Raise(true);
@@ -226,8 +241,9 @@ void GameManager::RestartLevel() {
             LoadLevel((*nations)[static_cast<size_t>(nation)].level, kTemplateLevelIndex);
         } else {
             // No opponent nation to race again: replay the level list's choice.
-            eng::LogWarning(eng::Str("GameManager: restart of a tournament level without an opponent nation (",
-                                     nation, "); the next classic level loads instead"));
+            eng::LogWarning(
+                eng::Str("GameManager: restart of a tournament level without an opponent nation (",
+                         nation, "); the next classic level loads instead"));
             LoadLevel(ChosenNextIndex());
         }
     } else {
@@ -250,7 +266,8 @@ bool GameManager::isMousePositionOverUI() const {
     static constexpr const char* kNotOverUi = "没点到UI上";
     eng::Vec2 windowPosition{0.f};
     bool fingerTouch = false;
-    for (const eng::Touch& touch : eng::Input::touches()) fingerTouch |= touch.source == eng::TouchSource::Finger;
+    for (const eng::Touch& touch : eng::Input::touches())
+        fingerTouch |= touch.source == eng::TouchSource::Finger;
     if (fingerTouch) {
         const eng::Touch first = eng::Input::GetTouch(0);
         if (first.phase != eng::TouchPhase::Began) {

@@ -26,15 +26,15 @@ namespace game {
 class Level;
 
 class GameManager final : public eng::Singleton<GameManager> {
-public:
+  public:
     // --- state -----------------------------------------------------------------------
     GameState gameState = GameState::InMenu;  ///< the state of play
     bool canInput = false;                    ///< the player's input is accepted
     eng::Handle<Level> currentLevel;          ///< the live level, or none
 
     // --- authored ----------------------------------------------------------------------
-    NamedTemplate particleWinPrefab;                 ///< win celebration, made under the main camera
-    eng::Handle<eng::CameraBrain> cameraBrain;       ///< director on the main camera
+    NamedTemplate particleWinPrefab;            ///< win celebration, made under the main camera
+    eng::Handle<eng::CameraBrain> cameraBrain;  ///< director on the main camera
     eng::Handle<eng::AudioListener> defaultAudioListener;  ///< fallback listener of the scene
 
     // --- notifications -----------------------------------------------------------------
@@ -89,7 +89,7 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     /// What the cars see of the game manager (CarHost).
     struct CarHostAdapter final : ICarHost {
         GameManager* gameManager = nullptr;

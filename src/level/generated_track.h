@@ -19,7 +19,7 @@ struct GentleTrackSettings {
     float startHeight = 0.05f;  ///< curve value of the flat start and its first keys
     float minHeight = 0.02f;    ///< the walk stays within [minHeight, maxHeight]
     float maxHeight = 0.6f;
-    int flatStartKeys = 3;      ///< keys held at startHeight for the car to settle
+    int flatStartKeys = 3;  ///< keys held at startHeight for the car to settle
 };
 
 /// A bounded random walk: keys (0, start), ..., flat ends, zero tangents.

@@ -16,7 +16,9 @@ SlideArea::SlideArea() {
     color = eng::Color::Clear();  // catches pointers, draws nothing
 }
 
-void SlideArea::OnEnable() { m_touchCount = 0; }
+void SlideArea::OnEnable() {
+    m_touchCount = 0;
+}
 
 void SlideArea::Start() {
     pointerDelta = eng::Vec2(0.f);
@@ -33,7 +35,8 @@ void SlideArea::OnDrag(eng::PointerEventData& event) {
     const eng::Camera* camera = eng::Camera::main();
     const float orthographicSize = camera ? camera->orthographicSize : 5.f;
     const float screenHeight = static_cast<float>(eng::Screen::height());
-    pointerDelta = screenHeight > 0.f ? event.delta / screenHeight * 2.f * orthographicSize : eng::Vec2(0.f);
+    pointerDelta =
+        screenHeight > 0.f ? event.delta / screenHeight * 2.f * orthographicSize : eng::Vec2(0.f);
 }
 
 void SlideArea::OnPointerUp(eng::PointerEventData&) {
@@ -53,7 +56,8 @@ void SlideArea::Update() {
             delta = eng::Vec2(0.f);
         }
     } else {
-        delta = eng::Vec2(horizontal, horizontalOnly ? 0.f : vertical) * eng::Time::deltaTime() * 2.f;
+        delta =
+            eng::Vec2(horizontal, horizontalOnly ? 0.f : vertical) * eng::Time::deltaTime() * 2.f;
     }
 }
 
@@ -99,7 +103,9 @@ bool InputManager::isMoving() {
 
 // --- TouchManager -------------------------------------------------------------------------------
 
-void TouchManager::Start() { m_backgroundMask = eng::LayerMask::GetMask("Background"); }
+void TouchManager::Start() {
+    m_backgroundMask = eng::LayerMask::GetMask("Background");
+}
 
 void TouchManager::Update() {
     if (eng::Input::touchCount() > 0) m_lastTouch = eng::Input::GetTouch(0).position;

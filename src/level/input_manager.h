@@ -19,12 +19,12 @@ class SlideArea final : public eng::Graphic,
                         public eng::APointerDownHandler,
                         public eng::ADragHandler,
                         public eng::APointerUpHandler {
-public:
+  public:
     SlideArea();
 
-    bool horizontalOnly = true;      ///< keep only the x component of the delta
-    eng::Vec2 pointerDelta{0.f};     ///< drag since the last frame, world units
-    eng::Vec2 delta{0.f};            ///< the delta of the last frame, world units
+    bool horizontalOnly = true;   ///< keep only the x component of the delta
+    eng::Vec2 pointerDelta{0.f};  ///< drag since the last frame, world units
+    eng::Vec2 delta{0.f};         ///< the delta of the last frame, world units
 
     bool moved() const { return delta != eng::Vec2(0.f); }
     bool isMoving() const { return m_touchCount > 0; }
@@ -39,12 +39,12 @@ public:
     void Update() override;
     void OnApplicationPause(bool paused) override;
 
-private:
+  private:
     int m_touchCount = 0;
 };
 
 class InputManager final : public eng::Component {
-public:
+  public:
     /// The one live instance (a second one destroys its own object).
     static InputManager* singleton() { return s_singleton.get(); }
     static float sensitivity();
@@ -60,13 +60,13 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     static inline eng::Handle<InputManager> s_singleton;
 };
 
 /// Follows the first touch each frame; looks up the "Background" layer when first active.
 class TouchManager final : public eng::Singleton<TouchManager> {
-public:
+  public:
     int m_backgroundMask = 0;  ///< mask of the layer named "Background"
     /// Window position of the first touch in the last frame that had one.
     eng::Vec2 lastTouchPosition() const { return m_lastTouch; }
@@ -74,7 +74,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     eng::Vec2 m_lastTouch{0.f};
 };
 

@@ -35,21 +35,39 @@ GameState CurrentState() {
     return gm ? gm->gameState : GameState::InMenu;
 }
 
-eng::Quat GroundRotation(eng::Vec2 normal) { return eng::UpToNormalRotation(normal); }
+eng::Quat GroundRotation(eng::Vec2 normal) {
+    return eng::UpToNormalRotation(normal);
+}
 
 }  // namespace
 
-Level::Level(LevelParts parts) { Configure(std::move(parts)); }
+Level::Level(LevelParts parts) {
+    Configure(std::move(parts));
+}
 
 Level::~Level() = default;
 
-CarController* Level::vehicle() const { return m_vehicle.get(); }
-EndLevelTrigger* Level::arrival() const { return m_arrival.get(); }
-EnviroSpawner* Level::enviroSpawner() const { return m_enviroSpawner.get(); }
-CameraController* Level::cameraController() const { return m_cameraController.get(); }
-eng::VirtualCamera* Level::gameCamera() const { return m_gameCamera.get(); }
-eng::Light* Level::directionalLight() const { return m_directionalLight.get(); }
-Checkpoint* Level::lastCheckpoint() const { return m_checkpoint.get(); }
+CarController* Level::vehicle() const {
+    return m_vehicle.get();
+}
+EndLevelTrigger* Level::arrival() const {
+    return m_arrival.get();
+}
+EnviroSpawner* Level::enviroSpawner() const {
+    return m_enviroSpawner.get();
+}
+CameraController* Level::cameraController() const {
+    return m_cameraController.get();
+}
+eng::VirtualCamera* Level::gameCamera() const {
+    return m_gameCamera.get();
+}
+eng::Light* Level::directionalLight() const {
+    return m_directionalLight.get();
+}
+Checkpoint* Level::lastCheckpoint() const {
+    return m_checkpoint.get();
+}
 
 void Level::Configure(LevelParts parts) {
     m_levelType = parts.levelType;
@@ -69,8 +87,10 @@ void Level::Configure(LevelParts parts) {
 void Level::Awake() {
     if (m_displayName.empty()) m_displayName = gameObject()->name;
     m_connections.emplace_back(EnviroSpawner::OnEnviroReady.Add([this] { OnEnviroReady(); }));
-    m_connections.emplace_back(Checkpoint::OnCheckpointTrigger.Add([this](Checkpoint* c) { SetCheckpoint(c); }));
-    m_connections.emplace_back(Checkpoint::OnCheckpointShowTxt.Add([this] { ShowCheckpointTxt(); }));
+    m_connections.emplace_back(
+        Checkpoint::OnCheckpointTrigger.Add([this](Checkpoint* c) { SetCheckpoint(c); }));
+    m_connections.emplace_back(
+        Checkpoint::OnCheckpointShowTxt.Add([this] { ShowCheckpointTxt(); }));
     m_IOActive = CurrentGameSettings().cohortFakeMulti != 0 || m_levelType == LevelType::Tournament;
 
     if (EnviroSpawner* spawner = m_enviroSpawner.get()) {
@@ -81,9 +101,13 @@ void Level::Awake() {
     if (EndLevelTrigger* finish = m_arrival.get()) finish->SetLevel(this);
 }
 
-void Level::Start() { SetEnviroType(); }
+void Level::Start() {
+    SetEnviroType();
+}
 
-void Level::OnDestroy() { m_connections.clear(); }
+void Level::OnDestroy() {
+    m_connections.clear();
+}
 
 void Level::Update() {
     if (CurrentState() == GameState::EndGame) return;
@@ -115,7 +139,9 @@ float Level::ProgressOf(float x) const {
 
 // --- environment ---------------------------------------------------------------------------------
 
-void Level::SetEnviroType() { SetEnviroType(m_enviroType, true); }
+void Level::SetEnviroType() {
+    SetEnviroType(m_enviroType, true);
+}
 
 void Level::SetEnviroType(EnviroType type) {
     m_enviroType = type;
@@ -130,11 +156,14 @@ void Level::SetEnviroType(EnviroType type, bool withAmbience) {
         m_enviroType = static_cast<EnviroType>((std::max(done, 0) / 4) % kEnviroTypeCount);
     }
     const Enviro* enviro = nullptr;
-    if (content.assets && static_cast<size_t>(m_enviroType) < content.assets->listEnviroRealist.size())
+    if (content.assets &&
+        static_cast<size_t>(m_enviroType) < content.assets->listEnviroRealist.size())
         enviro = &content.assets->listEnviroRealist[static_cast<size_t>(m_enviroType)];
     if (!enviro)
-        eng::LogOnce(eng::LogLevel::Error, eng::Str("Level '", m_displayName, "': the catalogue has no environment set for ",
-                                                   ToString(m_enviroType), "; add one per environment type"));
+        eng::LogOnce(
+            eng::LogLevel::Error,
+            eng::Str("Level '", m_displayName, "': the catalogue has no environment set for ",
+                     ToString(m_enviroType), "; add one per environment type"));
 
     PlaceBackground();
     if (withAmbience && enviro) PlayLevelAmbiance(enviro->ambianceName, kAmbienceVolume);
@@ -148,8 +177,11 @@ void Level::PlaceBackground() {
     eng::Transform* cameraObject = brain->transform();
     if (cameraObject->childCount() > 0) eng::Destroy(cameraObject->GetChild(0)->gameObject());
     const PlayContent content = CurrentPlayContent();
-    if (!content.assets || static_cast<size_t>(m_enviroType) >= content.assets->listEnviroRealist.size()) return;
-    const eng::TemplateRef background = content.assets->listEnviroRealist[static_cast<size_t>(m_enviroType)].backgroundGO.Get();
+    if (!content.assets ||
+        static_cast<size_t>(m_enviroType) >= content.assets->listEnviroRealist.size())
+        return;
+    const eng::TemplateRef background =
+        content.assets->listEnviroRealist[static_cast<size_t>(m_enviroType)].backgroundGO.Get();
     if (!background) return;
     eng::GameObject* created = background->Instantiate(cameraObject);
     // The old background is destroyed at the end of the frame: the new one
@@ -157,16 +189,21 @@ void Level::PlaceBackground() {
     created->transform()->SetAsFirstSibling();
 }
 
-// --- race set-up ----------------------------------------------------------------------------------
+// --- race set-up
+// ----------------------------------------------------------------------------------
 
-void Level::OnEnviroReady() { RaceSetUp(); }
+void Level::OnEnviroReady() {
+    RaceSetUp();
+}
 
-bool Level::PlacementRay(eng::Vec2 origin, int layerMask, const char* what, eng::Vec2& point, eng::Vec2& normal) const {
-    const eng::RaycastHit2D hit =
-        eng::PhysicsWorld::Of(*gameObject()).Raycast(origin, {0.f, -1.f}, kPlacementRayLength, layerMask);
+bool Level::PlacementRay(eng::Vec2 origin, int layerMask, const char* what, eng::Vec2& point,
+                         eng::Vec2& normal) const {
+    const eng::RaycastHit2D hit = eng::PhysicsWorld::Of(*gameObject())
+                                      .Raycast(origin, {0.f, -1.f}, kPlacementRayLength, layerMask);
     if (!hit) {
-        eng::LogWarning(eng::Str("Level '", m_displayName, "': the placement ray for ", what, " from (", origin.x, ", ",
-                                 origin.y, ") hit no ground within ", kPlacementRayLength,
+        eng::LogWarning(eng::Str("Level '", m_displayName, "': the placement ray for ", what,
+                                 " from (", origin.x, ", ", origin.y, ") hit no ground within ",
+                                 kPlacementRayLength,
                                  " units; it is not placed. Move it above the ground curve"));
         return false;
     }
@@ -179,16 +216,19 @@ void Level::RaceSetUp() {
     const GameSettings& settings = CurrentGameSettings();
     eng::Transform* spawner = m_vehicleSpawner.get();
     if (!spawner) {
-        eng::LogError("Level '" + m_displayName + "' has no car start marker; the car cannot be placed");
+        eng::LogError("Level '" + m_displayName +
+                      "' has no car start marker; the car cannot be placed");
         return;
     }
     if (m_IOActive) {
         const eng::Vec3 marker = spawner->position();
         const eng::Vec2 probe{marker.x - (settings.iOStartZoneSize - 51.f), marker.y};
         eng::Vec2 point, normal;
-        if (PlacementRay(probe, eng::LayerMask::kAllLayers, "the player's car in the start zone", point, normal)) {
+        if (PlacementRay(probe, eng::LayerMask::kAllLayers, "the player's car in the start zone",
+                         point, normal)) {
             CameraController* rig = m_cameraController.get();
-            const eng::Vec3 rigOffset = rig ? rig->transform()->position() - marker : eng::Vec3(0.f);
+            const eng::Vec3 rigOffset =
+                rig ? rig->transform()->position() - marker : eng::Vec3(0.f);
             spawner->SetPosition({point.x, point.y + 1.f, 0.f});
             if (rig) rig->transform()->SetPosition(spawner->position() + rigOffset);
             SpawnVehicleAtStart();
@@ -197,18 +237,21 @@ void Level::RaceSetUp() {
             const int count = settings.opponentsCount;
             for (int d = 1; d <= count; ++d) {
                 const eng::Vec3 at = player->transform()->position();
-                const eng::Vec2 origin{at.x + settings.opponentsOffset.x * static_cast<float>(d), at.y + 50.f};
-                if (!PlacementRay(origin, static_cast<int>(settings.groundLayerMask), "an opponent", point, normal))
+                const eng::Vec2 origin{at.x + settings.opponentsOffset.x * static_cast<float>(d),
+                                       at.y + 50.f};
+                if (!PlacementRay(origin, static_cast<int>(settings.groundLayerMask), "an opponent",
+                                  point, normal))
                     continue;
-                CarController* opponent = RaceOpponents::Spawn(*this, d - 1,
-                                                               {point.x, point.y + 1.f, settings.opponentsOffset.z},
-                                                               GroundRotation(normal));
+                CarController* opponent = RaceOpponents::Spawn(
+                    *this, d - 1, {point.x, point.y + 1.f, settings.opponentsOffset.z},
+                    GroundRotation(normal));
                 if (!opponent) continue;
                 cars.emplace_back(opponent);
                 m_automatedCars.emplace_back(opponent);
-                if (PlacementRay({origin.x + 1.5f, origin.y}, 1 << EnviroSpawner::kGroundLayer, "the start line",
-                                 point, normal))
-                    RaceOpponents::PlaceStartLine(*this, {point.x, point.y, settings.opponentsOffset.z},
+                if (PlacementRay({origin.x + 1.5f, origin.y}, 1 << EnviroSpawner::kGroundLayer,
+                                 "the start line", point, normal))
+                    RaceOpponents::PlaceStartLine(*this,
+                                                  {point.x, point.y, settings.opponentsOffset.z},
                                                   GroundRotation(normal));
             }
         }
@@ -221,7 +264,8 @@ void Level::RaceSetUp() {
         if (CarController* player = m_vehicle.get()) player->UpdateRank(2);
     }
     if (m_levelType == LevelType::Tournament && m_arrival)
-        m_podium = RaceOpponents::PlacePodium(*this, m_arrival->transform()->position() + kPodiumOffset);
+        m_podium =
+            RaceOpponents::PlacePodium(*this, m_arrival->transform()->position() + kPodiumOffset);
     if (CarController* player = m_vehicle.get()) m_baseXPos = player->transform()->position().x;
 }
 
@@ -234,24 +278,28 @@ void Level::SpawnVehicleAtStart() {
 
 void Level::SpawnVehicle(eng::Vec3 position, bool spawnWithRaycast) {
     if (CarController* old = m_vehicle.get()) {
-        std::erase_if(cars, [old](const eng::Handle<CarController>& c) { return c.get() == old || !c; });
+        std::erase_if(cars,
+                      [old](const eng::Handle<CarController>& c) { return c.get() == old || !c; });
         eng::DestroyImmediate(old->gameObject());
     }
     m_vehicle.reset();
 
     const PlayContent content = CurrentPlayContent();
-    const eng::TemplateRef carTemplate = content.assets ? content.assets->baseCarController.Get() : nullptr;
+    const eng::TemplateRef carTemplate =
+        content.assets ? content.assets->baseCarController.Get() : nullptr;
     if (!carTemplate) {
-        eng::LogOnce(eng::LogLevel::Error, "Level '" + m_displayName +
-                                               "': the player's car template is not registered; register the car "
-                                               "templates before levels load");
+        eng::LogOnce(eng::LogLevel::Error,
+                     "Level '" + m_displayName +
+                         "': the player's car template is not registered; register the car "
+                         "templates before levels load");
         return;
     }
     eng::Vec3 at = position;
     eng::Quat rotation{1.f, 0.f, 0.f, 0.f};
     if (spawnWithRaycast) {
         eng::Vec2 point, normal;
-        if (!PlacementRay({position.x, position.y}, eng::LayerMask::kAllLayers, "the player's car", point, normal))
+        if (!PlacementRay({position.x, position.y}, eng::LayerMask::kAllLayers, "the player's car",
+                          point, normal))
             return;
         at = {point.x, point.y + 1.f, 0.f};
         rotation = GroundRotation(normal);
@@ -267,29 +315,33 @@ void Level::SpawnVehicle(eng::Vec3 position, bool spawnWithRaycast) {
     }
     cars.emplace_back(car);
     for (const auto& opponent : m_automatedCars)
-        if (CarController* o = opponent.get()) RaceOpponents::SetPlayerCar(*o, *car, m_arrival.get());
+        if (CarController* o = opponent.get())
+            RaceOpponents::SetPlayerCar(*o, *car, m_arrival.get());
     if (CameraController* rig = m_cameraController.get()) rig->SetTarget(car->transform());
 }
 
 void Level::SpawnVehicleAtCheckpoint() {
     Checkpoint* checkpoint = m_checkpoint.get();
     if (!checkpoint) {
-        eng::LogWarning("Level '" + m_displayName + "': no checkpoint was reached; the car stays where it is");
+        eng::LogWarning("Level '" + m_displayName +
+                        "': no checkpoint was reached; the car stays where it is");
         return;
     }
     const eng::Vec3 respawn = checkpoint->respawnPoint();
     if (m_IOActive) {
         onRetry.Raise();
-        if (eng::VirtualCamera* camera = m_gameCamera.get()) camera->priority = m_cameraPrioritySave;
+        if (eng::VirtualCamera* camera = m_gameCamera.get())
+            camera->priority = m_cameraPrioritySave;
         const float depth = CurrentGameSettings().opponentsOffset.z;
         for (const auto& handle : cars) {
             CarController* car = handle.get();
             if (!car || !car->IsOpponent()) continue;
             eng::Vec2 point, normal;
-            if (!PlacementRay({respawn.x, respawn.y}, eng::LayerMask::kAllLayers, "an opponent at the checkpoint",
-                              point, normal))
+            if (!PlacementRay({respawn.x, respawn.y}, eng::LayerMask::kAllLayers,
+                              "an opponent at the checkpoint", point, normal))
                 continue;
-            car->transform()->SetPositionAndRotation({point.x, point.y + 1.f, depth}, GroundRotation(normal));
+            car->transform()->SetPositionAndRotation({point.x, point.y + 1.f, depth},
+                                                     GroundRotation(normal));
         }
         if (EndLevelTrigger* finish = m_arrival.get()) finish->Retry();
     }
@@ -298,7 +350,8 @@ void Level::SpawnVehicleAtCheckpoint() {
         if (CarController* player = m_vehicle.get()) player->UpdateRank(2);
 }
 
-// --- ranking ---------------------------------------------------------------------------------------
+// --- ranking
+// ---------------------------------------------------------------------------------------
 
 void Level::RankCheck() {
     std::vector<eng::Handle<CarController>> ordered;
@@ -306,10 +359,11 @@ void Level::RankCheck() {
     for (const auto& handle : cars) {
         const CarController* car = handle.get();
         const float x = car ? car->transform()->position().x : -eng::kInfinity;
-        auto it = std::find_if(ordered.begin(), ordered.end(), [x](const eng::Handle<CarController>& other) {
-            const CarController* o = other.get();
-            return (o ? o->transform()->position().x : -eng::kInfinity) > x;
-        });
+        auto it = std::find_if(ordered.begin(), ordered.end(),
+                               [x](const eng::Handle<CarController>& other) {
+                                   const CarController* o = other.get();
+                                   return (o ? o->transform()->position().x : -eng::kInfinity) > x;
+                               });
         ordered.insert(it, handle);
     }
     if (ordered == cars) return;
@@ -329,7 +383,8 @@ void Level::AddLevelCurrency(int value) {
 void Level::SetCheckpoint(Checkpoint* checkpoint) {
     m_checkpoint = checkpoint;
     checkpointSet = true;
-    if (const eng::VirtualCamera* camera = m_gameCamera.get()) m_cameraPrioritySave = camera->priority;
+    if (const eng::VirtualCamera* camera = m_gameCamera.get())
+        m_cameraPrioritySave = camera->priority;
 }
 
 void Level::ShowCheckpointTxt() {
@@ -352,7 +407,8 @@ void Level::ShowCheckpointTxt() {
         });
 }
 
-// --- end of the level ------------------------------------------------------------------------------
+// --- end of the level
+// ------------------------------------------------------------------------------
 
 void Level::OnLevelWon() {
     if (CurrentState() != GameState::InGame) return;
@@ -361,7 +417,8 @@ void Level::OnLevelWon() {
     if (EnviroSpawner* spawner = m_enviroSpawner.get()) spawner->DisableBounds();
     OnEndLevel.Raise();
     if (m_levelType == LevelType::Tournament) {
-        if (CarController* player = m_vehicle.get()) RaceOpponents::AttachPlayerNamePlate(*this, *player);
+        if (CarController* player = m_vehicle.get())
+            RaceOpponents::AttachPlayerNamePlate(*this, *player);
         if (eng::Light* sun = m_directionalLight.get()) {
             const eng::Vec3 from = sun->transform()->eulerAngles();
             eng::Tween::Rotate(sun->transform(), {from.x + 30.f, from.y + 180.f, from.z}, 1.f,
@@ -381,7 +438,9 @@ void Level::OnLevelFailed(float) {
     PlayLevelSfx("Level Failed");
 }
 
-void Level::RetryGame() { onRetry.Raise(); }
+void Level::RetryGame() {
+    onRetry.Raise();
+}
 
 // --- generated track --------------------------------------------------------------------------
 
@@ -389,7 +448,8 @@ void Level::GenerateRandom(bool authoringPreview) {
     EnviroSpawner* spawner = m_enviroSpawner.get();
     if (!spawner) return;
     GenerateFallbackTrack(*this, *spawner, authoringPreview);
-    if (EndLevelTrigger* finish = m_arrival.get()) finish->transform()->SetPosition(spawner->GetFinalPosition());
+    if (EndLevelTrigger* finish = m_arrival.get())
+        finish->transform()->SetPosition(spawner->GetFinalPosition());
 }
 
 }  // namespace game

@@ -37,19 +37,19 @@ class EnviroSpawner;
 /// The parts a level template wires into its level (all owned by the level object tree).
 struct LevelParts {
     LevelType levelType = LevelType::Classic;
-    EnviroType enviroType = EnviroType::Green;  ///< used by tournament levels only
-    eng::Transform* vehicleSpawner = nullptr;   ///< where the player's car is dropped
-    EndLevelTrigger* arrival = nullptr;         ///< the finish trigger
-    eng::Light* directionalLight = nullptr;     ///< the level's sun
-    eng::Transform* fakeIdContainer = nullptr;  ///< screen canvas for plates and the banner
-    eng::VirtualCamera* gameCamera = nullptr;   ///< follows the car
+    EnviroType enviroType = EnviroType::Green;     ///< used by tournament levels only
+    eng::Transform* vehicleSpawner = nullptr;      ///< where the player's car is dropped
+    EndLevelTrigger* arrival = nullptr;            ///< the finish trigger
+    eng::Light* directionalLight = nullptr;        ///< the level's sun
+    eng::Transform* fakeIdContainer = nullptr;     ///< screen canvas for plates and the banner
+    eng::VirtualCamera* gameCamera = nullptr;      ///< follows the car
     CameraController* cameraController = nullptr;  ///< the camera rig
-    EnviroSpawner* enviroSpawner = nullptr;     ///< the terrain
-    std::string displayName;                    ///< names the level in log lines
+    EnviroSpawner* enviroSpawner = nullptr;        ///< the terrain
+    std::string displayName;                       ///< names the level in log lines
 };
 
 class Level final : public eng::Component {
-public:
+  public:
     Level() = default;
     explicit Level(LevelParts parts);
     ~Level() override;
@@ -59,7 +59,8 @@ public:
 
     // --- notifications -------------------------------------------------------------------
     /// The environment type announcement (shared with the terrain module).
-    static inline eng::Event<EnviroType>& OnEnviroTypeUpdate = EnviroNotifications::OnEnviroTypeUpdate;
+    static inline eng::Event<EnviroType>& OnEnviroTypeUpdate =
+        EnviroNotifications::OnEnviroTypeUpdate;
     /// Each frame outside EndGame: player progress, leading opponent's (−1 outside races).
     static inline eng::Event<float, float> OnUpdateCarPos;
     /// Each time coins are added: the new currencyCount.
@@ -89,9 +90,9 @@ public:
     Checkpoint* lastCheckpoint() const;
     int cameraPrioritySave() const { return m_cameraPrioritySave; }
 
-    std::vector<eng::Handle<CarController>> cars;           ///< race order, rearmost first
-    std::vector<eng::Handle<Checkpoint>> checkpointList;    ///< shown on the progress bar
-    bool checkpointSet = false;                             ///< a checkpoint was reached
+    std::vector<eng::Handle<CarController>> cars;         ///< race order, rearmost first
+    std::vector<eng::Handle<Checkpoint>> checkpointList;  ///< shown on the progress bar
+    bool checkpointSet = false;                           ///< a checkpoint was reached
 
     // --- operations ---------------------------------------------------------------------------
     /// The start-up environment choice, background, ambience and announcement.
@@ -120,14 +121,15 @@ public:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void SetEnviroType(EnviroType type, bool withAmbience);
     void OnEnviroReady();
     void RaceSetUp();
     void PlaceBackground();
     /// Straight down from `origin`, 300 units, against `layerMask`; logs a
     /// warning naming the level and `what` when nothing is hit.
-    bool PlacementRay(eng::Vec2 origin, int layerMask, const char* what, eng::Vec2& point, eng::Vec2& normal) const;
+    bool PlacementRay(eng::Vec2 origin, int layerMask, const char* what, eng::Vec2& point,
+                      eng::Vec2& normal) const;
 
     LevelType m_levelType = LevelType::Classic;
     EnviroType m_enviroType = EnviroType::Green;

@@ -30,8 +30,8 @@ int NextLevelIndex(int levelProgression, int totalLevelDoneCount, int levelCount
 /// An empty list always gives a generated level with index −2. A negative
 /// index (a restart of a level that was not loaded from the list) wraps into
 /// the cycled part instead of reading before the list.
-LevelChoice ChooseLevel(int levelIndex, const std::vector<NamedTemplate>& levels, const NamedTemplate& randomLevel,
-                        int skipCount, int cohortRandomLevels);
+LevelChoice ChooseLevel(int levelIndex, const std::vector<NamedTemplate>& levels,
+                        const NamedTemplate& randomLevel, int skipCount, int cohortRandomLevels);
 
 /// The index of a generated level chosen because cohortRandomLevels is on.
 inline constexpr int kGeneratedLevelIndex = -2;

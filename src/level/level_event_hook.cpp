@@ -16,11 +16,19 @@ void Report(const char* event, int level) {
 
 }  // namespace
 
-std::string AnalyticsLevelEventHook::LevelName(int level) { return "L_" + std::to_string(level); }
+std::string AnalyticsLevelEventHook::LevelName(int level) {
+    return "L_" + std::to_string(level);
+}
 
-void AnalyticsLevelEventHook::LevelEnterStat(int level) { Report(kEnterEvent, level); }
-void AnalyticsLevelEventHook::LevelSueccessStat(int level) { Report(kFinishEvent, level); }
-void AnalyticsLevelEventHook::LevelFailStat(int level) { Report(kFailEvent, level); }
+void AnalyticsLevelEventHook::LevelEnterStat(int level) {
+    Report(kEnterEvent, level);
+}
+void AnalyticsLevelEventHook::LevelSueccessStat(int level) {
+    Report(kFinishEvent, level);
+}
+void AnalyticsLevelEventHook::LevelFailStat(int level) {
+    Report(kFailEvent, level);
+}
 
 ALevelEventHook& LevelEventHook() {
     static AnalyticsLevelEventHook desktop;
@@ -28,6 +36,8 @@ ALevelEventHook& LevelEventHook() {
     return hook ? *hook : desktop;
 }
 
-void SetLevelEventHook(ALevelEventHook* hook) { Installed() = hook; }
+void SetLevelEventHook(ALevelEventHook* hook) {
+    Installed() = hook;
+}
 
 }  // namespace game

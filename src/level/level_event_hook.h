@@ -9,7 +9,7 @@
 namespace game {
 
 class ALevelEventHook {
-public:
+  public:
     virtual ~ALevelEventHook() = default;
     /// A level is shown for play (not tournaments); `level` = totalLevelDoneCount.
     virtual void LevelEnterStat(int level) = 0;
@@ -22,7 +22,7 @@ public:
 /// The desktop hook: one analytics event per report, "levelEnter",
 /// "levelFinish" or "levelFail", with the member "level" = "L_" + level.
 class AnalyticsLevelEventHook final : public ALevelEventHook {
-public:
+  public:
     static constexpr const char* kEnterEvent = "levelEnter";
     static constexpr const char* kFinishEvent = "levelFinish";
     static constexpr const char* kFailEvent = "levelFail";

@@ -24,14 +24,17 @@ void FillTangents(std::vector<eng::Keyframe>& keys, const std::vector<bool>& giv
     for (size_t i = 0; i < n; ++i) {
         if (given[i]) continue;
         float slope = 0.f;
-        if (i > 0 && i + 1 < n) slope = (keys[i + 1].value - keys[i - 1].value) / (keys[i + 1].time - keys[i - 1].time);
+        if (i > 0 && i + 1 < n)
+            slope = (keys[i + 1].value - keys[i - 1].value) / (keys[i + 1].time - keys[i - 1].time);
         keys[i].inTangent = keys[i].outTangent = slope;
     }
 }
 
 eng::Curve ReadCurve(const JsonValue& v) {
     const auto entries = v.Array();
-    if (entries.empty()) v.Fail("at least one key {\"time\", \"value\"} (a ground curve without keys has no ground)");
+    if (entries.empty())
+        v.Fail(
+            "at least one key {\"time\", \"value\"} (a ground curve without keys has no ground)");
     std::vector<eng::Keyframe> keys;
     std::vector<bool> given;
     float last = -eng::kInfinity;
@@ -41,7 +44,8 @@ eng::Curve ReadCurve(const JsonValue& v) {
         const JsonValue time = o["time"];
         key.time = time.Float();
         if (key.time <= last) time.Fail("keys in increasing time order");
-        if (key.time < 0.f || key.time > 1.f) time.Fail("a curve time within [0, 1] (0 = track start, 1 = its end)");
+        if (key.time < 0.f || key.time > 1.f)
+            time.Fail("a curve time within [0, 1] (0 = track start, 1 = its end)");
         last = key.time;
         const JsonValue value = o["value"];
         key.value = value.Float();
@@ -49,7 +53,8 @@ eng::Curve ReadCurve(const JsonValue& v) {
             value.Fail("a height within [-0.5, 1] of yScale (the ceiling box lies above 1.25)");
         const auto in = o.Optional("inTangent");
         const auto out = o.Optional("outTangent");
-        if (in.has_value() != out.has_value()) entry.Fail("both inTangent and outTangent, or neither");
+        if (in.has_value() != out.has_value())
+            entry.Fail("both inTangent and outTangent, or neither");
         if (in) {
             key.inTangent = in->Float();
             key.outTangent = out->Float();
@@ -104,14 +109,17 @@ LevelFileDef ReadLevel(JsonObject o, const std::string& label) {
         if (v.x < def.spawner.xOffset + 1.f || v.x > def.spawner.xOffset + def.spawner.xScale)
             start.Fail("[x, height above the ground] with x at least 1 unit into the track");
         if (v.y < 1.f || v.y > 0.2f * def.spawner.yScale + 5.f)
-            start.Fail("a start height between 1 and 0.2 × yScale + 5 units above the ground (the ray must start "
-                       "below the ceiling)");
+            start.Fail(
+                "a start height between 1 and 0.2 × yScale + 5 units above the ground (the ray "
+                "must start "
+                "below the ceiling)");
         def.vehicleSpawner = v;
     }
     const JsonValue finish = o["finishX"];
     def.finishX = TrackX(finish, def.spawner, "the finish");
     if (def.finishX <= def.vehicleSpawner.x) finish.Fail("a finish x beyond the car start");
-    for (const JsonValue& c : o["checkpoints"].Array()) def.checkpoints.push_back(TrackX(c, def.spawner, "a checkpoint"));
+    for (const JsonValue& c : o["checkpoints"].Array())
+        def.checkpoints.push_back(TrackX(c, def.spawner, "a checkpoint"));
     for (const JsonValue& d : o["diamonds"].Array()) {
         const eng::Vec2 v = d.Vec2();
         const JsonValue x = d.Child(d.raw()[0], "0");
@@ -148,9 +156,11 @@ LevelFileResult ReadLevelFolder(const std::filesystem::path& folder) {
     std::error_code error;
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path());
     if (error) {
-        result.error = folder.lexically_normal().string() + ": expected a folder of level files (" + error.message() + ")";
+        result.error = folder.lexically_normal().string() + ": expected a folder of level files (" +
+                       error.message() + ")";
         return result;
     }
     std::sort(files.begin(), files.end());
@@ -165,8 +175,9 @@ LevelFileResult ReadLevelFolder(const std::filesystem::path& folder) {
         for (LevelFileDef& def : one.levels) {
             auto [it, inserted] = definedIn.emplace(def.name, label);
             if (!inserted) {
-                result.error = label + ": /name: expected a level name not used by another file (\"" + def.name +
-                               "\" is also defined in " + it->second + ")";
+                result.error = label +
+                               ": /name: expected a level name not used by another file (\"" +
+                               def.name + "\" is also defined in " + it->second + ")";
                 return result;
             }
             result.levels.push_back(std::move(def));

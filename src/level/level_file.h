@@ -17,16 +17,16 @@
 namespace game {
 
 struct LevelFileDef {
-    std::string name;                  ///< template name (what the level lists refer to)
-    std::string file;                  ///< where it was read, for messages
+    std::string name;  ///< template name (what the level lists refer to)
+    std::string file;  ///< where it was read, for messages
     LevelType levelType = LevelType::Classic;
     EnviroType enviroType = EnviroType::Green;  ///< authored look (tournament levels use it)
-    EnviroSpawnerDef spawner;          ///< ground curve and placement
+    EnviroSpawnerDef spawner;                   ///< ground curve and placement
     /// Car start marker: world x, and height above the ground there (world units).
     eng::Vec2 vehicleSpawner{4.f, 3.f};
-    float finishX = 0.f;               ///< world x of the finish line
-    std::vector<float> checkpoints;    ///< world x of each checkpoint, in track order
-    std::vector<eng::Vec2> diamonds;   ///< world x and height above the ground
+    float finishX = 0.f;              ///< world x of the finish line
+    std::vector<float> checkpoints;   ///< world x of each checkpoint, in track order
+    std::vector<eng::Vec2> diamonds;  ///< world x and height above the ground
 
     /// Ground height (without the jitter) at world x.
     float GroundY(float x) const;

@@ -9,7 +9,7 @@
 #include "engine/physics/layer_mask.h"
 #include "level/track_objects.h"
 #include "terrain/enviro_spawner.h"
-#include "vehicle/car_template.h"
+#include "vehicle/vehicle_content.h"
 
 namespace game {
 namespace {
@@ -48,8 +48,7 @@ bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error) {
     }
     RegisterEnvironmentLooks(looks.looks, content.assets);
     RegisterTrackObjectTemplates();
-    BuildCarTemplate(PlayerCarSpec());
-    for (const WheelModelSpec& wheel : CatalogueWheelModels()) BuildWheelModelTemplate(wheel);
+    RegisterVehicleContent();
     const LevelContentResult levels = LoadLevelTemplates(root, content.assets);
     if (!levels.ok) {
         error = levels.error;
@@ -64,7 +63,8 @@ bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error) {
         eng::GameObject* automation = eng::GameObject::Create("LevelPlayAutomation");
         eng::SceneManager::DontDestroyOnLoad(automation);
         if (bot) automation->AddComponent<DrivingBot>()->mode = *bot;
-        if (!setup.reportPath.empty()) automation->AddComponent<RunReport>()->path = setup.reportPath;
+        if (!setup.reportPath.empty())
+            automation->AddComponent<RunReport>()->path = setup.reportPath;
     }
     return true;
 }

@@ -12,13 +12,17 @@ std::unordered_map<std::string, LevelType>& Types() {
 
 }  // namespace
 
-void RecordLevelTemplateType(const std::string& name, LevelType type) { Types()[name] = type; }
+void RecordLevelTemplateType(const std::string& name, LevelType type) {
+    Types()[name] = type;
+}
 
 LevelType LevelTemplateType(const std::string& name) {
     auto it = Types().find(name);
     return it == Types().end() ? LevelType::Classic : it->second;
 }
 
-void ClearLevelTemplateTypes() { Types().clear(); }
+void ClearLevelTemplateTypes() {
+    Types().clear();
+}
 
 }  // namespace game

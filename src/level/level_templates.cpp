@@ -22,7 +22,8 @@ namespace {
 
 constexpr int kPlateCanvasSortingOrder = 5;
 
-eng::GameObject* Child(eng::GameObject& parent, const std::string& name, eng::Vec3 local = eng::Vec3(0.f)) {
+eng::GameObject* Child(eng::GameObject& parent, const std::string& name,
+                       eng::Vec3 local = eng::Vec3(0.f)) {
     eng::GameObject* go = eng::GameObject::Create(name, parent.transform());
     go->transform()->SetLocalPosition(local);
     return go;
@@ -39,7 +40,8 @@ void BuildLevel(eng::GameObject& root, const LevelFileDef& def) {
 
     const float startX = def.vehicleSpawner.x;
     const float startY = def.GroundY(startX);
-    parts.vehicleSpawner = Child(root, "VehicleSpawner", {startX, startY + def.vehicleSpawner.y, 0.f})->transform();
+    parts.vehicleSpawner =
+        Child(root, "VehicleSpawner", {startX, startY + def.vehicleSpawner.y, 0.f})->transform();
 
     EndLevelTrigger* finish = BuildFinishLine(root);
     finish->transform()->SetLocalPosition({def.finishX, def.GroundY(def.finishX), 0.f});
@@ -54,7 +56,8 @@ void BuildLevel(eng::GameObject& root, const LevelFileDef& def) {
     // The rig follows the car at the configured offset; the game camera
     // rides on it, turned towards the car.
     const eng::Vec3 offset = CurrentGameSettings().cameraOffset;
-    eng::GameObject* rig = Child(root, "CameraRig", {startX + offset.x, startY + offset.y, offset.z});
+    eng::GameObject* rig =
+        Child(root, "CameraRig", {startX + offset.x, startY + offset.y, offset.z});
     parts.cameraController = rig->AddComponent<CameraController>();
     eng::GameObject* cameraObject = Child(*rig, "GameCamera");
     cameraObject->transform()->SetLocalRotation(eng::LookRotation(-offset));
@@ -77,7 +80,8 @@ void BuildLevel(eng::GameObject& root, const LevelFileDef& def) {
     const eng::Quat identity{1.f, 0.f, 0.f, 0.f};
     for (float x : def.checkpoints) {
         if (!checkpoint) break;
-        eng::GameObject* go = checkpoint->Instantiate({x, def.GroundY(x) - 0.25f, 0.f}, identity, root.transform());
+        eng::GameObject* go =
+            checkpoint->Instantiate({x, def.GroundY(x) - 0.25f, 0.f}, identity, root.transform());
         if (Checkpoint* c = go->GetComponent<Checkpoint>()) level->checkpointList.emplace_back(c);
     }
     for (eng::Vec2 d : def.diamonds) {
@@ -89,19 +93,26 @@ void BuildLevel(eng::GameObject& root, const LevelFileDef& def) {
 /// The first level the catalogue names that no file defines, with the file naming it.
 std::string MissingLevel(const std::filesystem::path& dataRoot, const GameAssets& assets,
                          const std::set<std::string>& defined) {
-    auto check = [&](const NamedTemplate& t, const char* file, const std::string& pointer) -> std::string {
+    auto check = [&](const NamedTemplate& t, const char* file,
+                     const std::string& pointer) -> std::string {
         if (t.empty() || defined.count(t.name())) return {};
-        return (dataRoot / file).lexically_normal().string() + ": " + pointer + ": expected a level defined by a file of " +
-               (dataRoot / kLevelFolder).lexically_normal().string() + "/ (no file defines \"" + t.name() + "\")";
+        return (dataRoot / file).lexically_normal().string() + ": " + pointer +
+               ": expected a level defined by a file of " +
+               (dataRoot / kLevelFolder).lexically_normal().string() + "/ (no file defines \"" +
+               t.name() + "\")";
     };
     std::string problem = check(assets.randomLevel, ContentFiles::kLevels, "/randomLevel");
     const std::pair<const std::vector<NamedTemplate>*, const char*> lists[] = {
-        {&assets.shortLevels, "shortLevels"}, {&assets.LongLevels, "LongLevels"}, {&assets.captureLevels, "captureLevels"}};
+        {&assets.shortLevels, "shortLevels"},
+        {&assets.LongLevels, "LongLevels"},
+        {&assets.captureLevels, "captureLevels"}};
     for (const auto& [list, key] : lists)
         for (size_t i = 0; i < list->size() && problem.empty(); ++i)
-            problem = check((*list)[i], ContentFiles::kLevels, std::string("/") + key + "/" + std::to_string(i));
+            problem = check((*list)[i], ContentFiles::kLevels,
+                            std::string("/") + key + "/" + std::to_string(i));
     for (size_t i = 0; i < assets.listNationInfos.size() && problem.empty(); ++i)
-        problem = check(assets.listNationInfos[i].level, ContentFiles::kNations, "/" + std::to_string(i) + "/level");
+        problem = check(assets.listNationInfos[i].level, ContentFiles::kNations,
+                        "/" + std::to_string(i) + "/level");
     return problem;
 }
 
@@ -109,10 +120,12 @@ std::string MissingLevel(const std::filesystem::path& dataRoot, const GameAssets
 
 void RegisterLevelTemplate(const LevelFileDef& def) {
     RecordLevelTemplateType(def.name, def.levelType);
-    eng::TemplateLibrary::Register(def.name, [def](eng::GameObject& root) { BuildLevel(root, def); });
+    eng::TemplateLibrary::Register(def.name,
+                                   [def](eng::GameObject& root) { BuildLevel(root, def); });
 }
 
-LevelContentResult LoadLevelTemplates(const std::filesystem::path& dataRoot, const GameAssets& assets) {
+LevelContentResult LoadLevelTemplates(const std::filesystem::path& dataRoot,
+                                      const GameAssets& assets) {
     LevelContentResult result;
     LevelFileResult files = ReadLevelFolder(dataRoot / kLevelFolder);
     if (!files.ok) {

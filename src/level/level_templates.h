@@ -32,6 +32,7 @@ struct LevelContentResult {
 
 /// Reads `<dataRoot>/levels`, checks that `assets` names only levels that
 /// have a file, and registers every level template.
-LevelContentResult LoadLevelTemplates(const std::filesystem::path& dataRoot, const GameAssets& assets);
+LevelContentResult LoadLevelTemplates(const std::filesystem::path& dataRoot,
+                                      const GameAssets& assets);
 
 }  // namespace game

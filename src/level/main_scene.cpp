@@ -48,7 +48,9 @@ void LevelStarter::Update() {
     if (!options.startLevelAtOnce) return;
     GameManager* gm = GameManager::Instance();
     Level* level = gm ? gm->currentLevel.get() : nullptr;
-    if (!level || m_startedLevel.get() == level || gm->gameState != GameState::InMenu || !level->vehicle()) return;
+    if (!level || m_startedLevel.get() == level || gm->gameState != GameState::InMenu ||
+        !level->vehicle())
+        return;
     m_startedLevel = level;
     gm->StartLevel();
 }

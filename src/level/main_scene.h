@@ -26,18 +26,19 @@ struct MainSceneOptions {
 
 /// Registers the builder of "MainScene". `extra` runs after the scene's own
 /// objects were made.
-void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::Scene&)> extra = {});
+void RegisterMainScene(const MainSceneOptions& options,
+                       std::function<void(eng::Scene&)> extra = {});
 
 /// Loads the player's next level when the scene opens; with startLevelAtOnce
 /// it starts every level the game manager loads as soon as it is there.
 class LevelStarter final : public eng::Component {
-public:
+  public:
     MainSceneOptions options;
 
     void Start() override;
     void Update() override;
 
-private:
+  private:
     eng::Handle<eng::Component> m_startedLevel;  // the level last started
 };
 

@@ -16,11 +16,16 @@ std::optional<PlayContent>& Override() {
 
 PlayContent CurrentPlayContent() {
     if (Override()) return *Override();
-    return PlayContent{ApplicationManager::config(), ApplicationManager::assets(), ApplicationManager::datas()};
+    return PlayContent{ApplicationManager::config(), ApplicationManager::assets(),
+                       ApplicationManager::datas()};
 }
 
-void SetPlayContentOverride(const PlayContent& content) { Override() = content; }
-void ClearPlayContentOverride() { Override().reset(); }
+void SetPlayContentOverride(const PlayContent& content) {
+    Override() = content;
+}
+void ClearPlayContentOverride() {
+    Override().reset();
+}
 
 const GameSettings& CurrentGameSettings() {
     static const GameSettings kDefaults;

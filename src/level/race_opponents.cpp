@@ -26,35 +26,42 @@ eng::TemplateRef CatalogueTemplate(const NamedTemplate GameAssets::*member) {
 
 }  // namespace
 
-CarController* RaceOpponents::Spawn(Level& level, int index, eng::Vec3 position, const eng::Quat& rotation) {
+CarController* RaceOpponents::Spawn(Level& level, int index, eng::Vec3 position,
+                                    const eng::Quat& rotation) {
     const PlayContent content = CurrentPlayContent();
     if (!content.assets) return nullptr;
     const bool tournament = level.levelType() == LevelType::Tournament;
-    const NamedTemplate& name = tournament ? content.assets->tournamentOpponentsPrefab : content.assets->opponentsPrefab;
+    const NamedTemplate& name =
+        tournament ? content.assets->tournamentOpponentsPrefab : content.assets->opponentsPrefab;
     const eng::TemplateRef recipe = name.Get();
     if (!recipe) {
-        eng::LogOnce(eng::LogLevel::Error, "Level '" + level.displayName() + "': the opponent template '" +
-                                               name.name() + "' is not registered; the race has no opponents");
+        eng::LogOnce(eng::LogLevel::Error, "Level '" + level.displayName() +
+                                               "': the opponent template '" + name.name() +
+                                               "' is not registered; the race has no opponents");
         return nullptr;
     }
-    CarController* opponent = recipe->Instantiate<CarController>(position, rotation, level.transform());
+    CarController* opponent =
+        recipe->Instantiate<CarController>(position, rotation, level.transform());
     if (!opponent) return nullptr;
     opponent->Init(RandomItem(*content.assets, UnlockableContentType::CAR),
                    RandomItem(*content.assets, UnlockableContentType::BODY),
                    RandomItem(*content.assets, UnlockableContentType::WHEEL),
                    RandomItem(*content.assets, UnlockableContentType::FLAG));
     if (ARaceOpponentHooks* hooks = s_hooks) {
-        if (CarController* player = level.vehicle()) hooks->SetAISpecificSettings(*opponent, *player, level.arrival(), index);
+        if (CarController* player = level.vehicle())
+            hooks->SetAISpecificSettings(*opponent, *player, level.arrival(), index);
         opponent->fakeId = hooks->CreateNamePlate(level, *opponent);
     }
     return opponent;
 }
 
-void RaceOpponents::SetPlayerCar(CarController& opponent, CarController& player, EndLevelTrigger* finish) {
+void RaceOpponents::SetPlayerCar(CarController& opponent, CarController& player,
+                                 EndLevelTrigger* finish) {
     if (ARaceOpponentHooks* hooks = s_hooks) hooks->SetPlayerCar(opponent, player, finish);
 }
 
-eng::GameObject* RaceOpponents::PlaceStartLine(Level& level, eng::Vec3 position, const eng::Quat& rotation) {
+eng::GameObject* RaceOpponents::PlaceStartLine(Level& level, eng::Vec3 position,
+                                               const eng::Quat& rotation) {
     const eng::TemplateRef recipe = CatalogueTemplate(&GameAssets::startLinePrefab);
     return recipe ? recipe->Instantiate(position, rotation, level.transform()) : nullptr;
 }

@@ -41,7 +41,8 @@ RunReportData RunReport::Snapshot() const {
             data.levelCoins = level->currencyCount();
         }
     }
-    if (const GameDatas* datas = CurrentPlayContent().datas) data.softCurrency = datas->softCurrency();
+    if (const GameDatas* datas = CurrentPlayContent().datas)
+        data.softCurrency = datas->softCurrency();
     data.frames = eng::Time::frameCount();
     data.simSeconds = eng::Time::timeAsDouble();
     return data;
@@ -50,12 +51,15 @@ RunReportData RunReport::Snapshot() const {
 bool RunReport::Write() const {
     if (path.empty()) return false;
     if (!eng::AtomicFile::Write(path, Snapshot().ToJson())) {
-        eng::LogError("The run report cannot be written to " + path.string() + "; check that its folder exists");
+        eng::LogError("The run report cannot be written to " + path.string() +
+                      "; check that its folder exists");
         return false;
     }
     return true;
 }
 
-void RunReport::OnApplicationQuit() { Write(); }
+void RunReport::OnApplicationQuit() {
+    Write();
+}
 
 }  // namespace game

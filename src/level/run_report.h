@@ -15,21 +15,21 @@ namespace game {
 
 struct RunReportData {
     std::string gameState = "InMenu";  ///< the GameState name
-    int levelIndex = -1;               ///< the game manager's current level index (−1 without one)
-    std::string levelName;             ///< the live level's template name
-    int levelsWon = 0;                 ///< in this run
-    int levelsFailed = 0;              ///< in this run
-    int levelCoins = 0;                ///< the live level's currencyCount
-    uint64_t softCurrency = 0;         ///< the player's coins
+    int levelIndex = -1;        ///< the game manager's current level index (−1 without one)
+    std::string levelName;      ///< the live level's template name
+    int levelsWon = 0;          ///< in this run
+    int levelsFailed = 0;       ///< in this run
+    int levelCoins = 0;         ///< the live level's currencyCount
+    uint64_t softCurrency = 0;  ///< the player's coins
     int64_t frames = 0;
-    double simSeconds = 0.0;           ///< scaled game time since start, s
+    double simSeconds = 0.0;  ///< scaled game time since start, s
 
     /// One JSON object with the members above.
     std::string ToJson() const;
 };
 
 class RunReport final : public eng::Component {
-public:
+  public:
     std::filesystem::path path;  ///< where the report goes
 
     int levelsWon() const { return m_won; }
@@ -42,7 +42,7 @@ public:
     void Awake() override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     eng::ScopedConnection m_levelEnd;
     int m_won = 0;
     int m_failed = 0;

@@ -30,11 +30,12 @@ const eng::Color kGemDeep = eng::Color::FromHex(0x1497C9);
 const eng::Color kGold = eng::Color::FromHex(0xFFC83D);
 
 /// A one-shot burst of coloured bits, played by whoever owns it.
-eng::ParticleSystem* Burst(eng::GameObject& parent, const std::string& name, eng::Vec3 local, eng::Color color,
-                           int count, float speed) {
+eng::ParticleSystem* Burst(eng::GameObject& parent, const std::string& name, eng::Vec3 local,
+                           eng::Color color, int count, float speed) {
     eng::GameObject* go = eng::GameObject::Create(name, parent.transform());
     go->transform()->SetLocalPosition(local);
-    go->transform()->SetLocalEulerAngles({-90.f, 0.f, 0.f});  // emit upwards (+z of the cone turned to +y)
+    go->transform()->SetLocalEulerAngles(
+        {-90.f, 0.f, 0.f});  // emit upwards (+z of the cone turned to +y)
     auto* ps = go->AddComponent<eng::ParticleSystem>();
     ps->playOnAwake = false;
     ps->looping = false;
@@ -75,16 +76,20 @@ void BuildCheckpoint(eng::GameObject& root) {
     auto yellow = FlatColor("Checkpoint Flag", kFlagYellow);
     for (int side = 0; side < 2; ++side) {
         const float z = side == 0 ? -2.3f : 2.3f;
-        MeshChild(root, "Post", MeshBuilder::Box({0.22f, postHeight, 0.22f}), side == 0 ? white : red,
-                  {0.f, postHeight * 0.5f, z});
-        eng::GameObject* flag = eng::GameObject::Create(side == 0 ? "FlagLeft" : "FlagRight", root.transform());
+        MeshChild(root, "Post", MeshBuilder::Box({0.22f, postHeight, 0.22f}),
+                  side == 0 ? white : red, {0.f, postHeight * 0.5f, z});
+        eng::GameObject* flag =
+            eng::GameObject::Create(side == 0 ? "FlagLeft" : "FlagRight", root.transform());
         flag->transform()->SetLocalPosition({0.f, postHeight, z});
-        MeshChild(*flag, "Cloth", MeshBuilder::Box({1.1f, 0.7f, 0.05f}), yellow, {0.6f, -0.4f, 0.f});
+        MeshChild(*flag, "Cloth", MeshBuilder::Box({1.1f, 0.7f, 0.05f}), yellow,
+                  {0.6f, -0.4f, 0.f});
         checkpoint->m_listAnim[static_cast<size_t>(side)] = flag->transform();
         checkpoint->m_listPS[static_cast<size_t>(side)] =
-            Burst(root, "Confetti", {0.f, postHeight + 0.2f, z}, side == 0 ? kFlagYellow : kGateRed, 40, 6.f);
+            Burst(root, "Confetti", {0.f, postHeight + 0.2f, z}, side == 0 ? kFlagYellow : kGateRed,
+                  40, 6.f);
     }
-    MeshChild(root, "Banner", MeshBuilder::Box({0.3f, 0.45f, 4.8f}), red, {0.f, postHeight - 0.2f, 0.f});
+    MeshChild(root, "Banner", MeshBuilder::Box({0.3f, 0.45f, 4.8f}), red,
+              {0.f, postHeight - 0.2f, 0.f});
 }
 
 void BuildDiamond(eng::GameObject& root) {
@@ -95,22 +100,25 @@ void BuildDiamond(eng::GameObject& root) {
     trigger->SetIsTrigger(true);
 
     eng::GameObject* gem = eng::GameObject::Create("Gem", root.transform());
-    MeshChild(*gem, "Crown", MeshBuilder::Cone(0.42f, 0.3f, 6, "GemCrown"), FlatColor("Diamond", kGemCyan),
-              {0.f, 0.f, 0.f});
-    MeshChild(*gem, "Pavilion", MeshBuilder::Cone(0.42f, 0.6f, 6, "GemPavilion"), FlatColor("Diamond Deep", kGemDeep),
-              {0.f, 0.f, 0.f}, {180.f, 0.f, 0.f});
+    MeshChild(*gem, "Crown", MeshBuilder::Cone(0.42f, 0.3f, 6, "GemCrown"),
+              FlatColor("Diamond", kGemCyan), {0.f, 0.f, 0.f});
+    MeshChild(*gem, "Pavilion", MeshBuilder::Cone(0.42f, 0.6f, 6, "GemPavilion"),
+              FlatColor("Diamond Deep", kGemDeep), {0.f, 0.f, 0.f}, {180.f, 0.f, 0.f});
     diamond->m_diamondTFM = gem;
 
     auto satellite = MeshBuilder::Sphere(0.1f, 6, 4, "Satellite");
     auto white = FlatColor("Diamond Satellite", kGateWhite);
-    diamond->m_diamondChildLeft = MeshChild(root, "SatelliteLeft", satellite, white, {-0.75f, 0.f, 0.f});
-    diamond->m_diamondChildRight = MeshChild(root, "SatelliteRight", satellite, white, {0.75f, 0.f, 0.f});
+    diamond->m_diamondChildLeft =
+        MeshChild(root, "SatelliteLeft", satellite, white, {-0.75f, 0.f, 0.f});
+    diamond->m_diamondChildRight =
+        MeshChild(root, "SatelliteRight", satellite, white, {0.75f, 0.f, 0.f});
 
     eng::GameObject* special = eng::GameObject::Create("SpecialHalo", root.transform());
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * 60.f * eng::kDeg2Rad;
-        MeshChild(*special, "Spark", MeshBuilder::Box(eng::Vec3(0.14f), "Spark"), FlatColor("Diamond Gold", kGold),
-                  {std::cos(a) * 0.95f, std::sin(a) * 0.95f, 0.f}, {0.f, 0.f, 45.f});
+        MeshChild(*special, "Spark", MeshBuilder::Box(eng::Vec3(0.14f), "Spark"),
+                  FlatColor("Diamond Gold", kGold), {std::cos(a) * 0.95f, std::sin(a) * 0.95f, 0.f},
+                  {0.f, 0.f, 45.f});
     }
     diamond->m_specialLevelSpecificGO = special;
 
@@ -187,17 +195,22 @@ EndLevelTrigger* BuildFinishLine(eng::GameObject& parent, const std::string& nam
     const float height = 6.f;
     auto white = FlatColor("Finish White", kGateWhite);
     auto black = FlatColor("Finish Black", eng::Color::FromHex(0x26262B));
-    for (float z : {-2.6f, 2.6f}) MeshChild(*root, "Post", MeshBuilder::Box({0.3f, height, 0.3f}), white, {0.f, height * 0.5f, z});
+    for (float z : {-2.6f, 2.6f})
+        MeshChild(*root, "Post", MeshBuilder::Box({0.3f, height, 0.3f}), white,
+                  {0.f, height * 0.5f, z});
     // A checkered banner across the top.
     for (int i = 0; i < 8; ++i) {
         for (int row = 0; row < 2; ++row) {
             const bool dark = (i + row) % 2 == 0;
             MeshChild(*root, "Check", MeshBuilder::Box({0.32f, 0.35f, 0.65f}), dark ? black : white,
-                      {0.f, height - 0.2f - 0.35f * static_cast<float>(row), -2.28f + 0.65f * static_cast<float>(i)});
+                      {0.f, height - 0.2f - 0.35f * static_cast<float>(row),
+                       -2.28f + 0.65f * static_cast<float>(i)});
         }
     }
-    finish->m_listPS.emplace_back(Burst(*root, "Celebration", {0.f, height, -2.6f}, kFlagYellow, 60, 9.f));
-    finish->m_listPS.emplace_back(Burst(*root, "Celebration", {0.f, height, 2.6f}, kGateRed, 60, 9.f));
+    finish->m_listPS.emplace_back(
+        Burst(*root, "Celebration", {0.f, height, -2.6f}, kFlagYellow, 60, 9.f));
+    finish->m_listPS.emplace_back(
+        Burst(*root, "Celebration", {0.f, height, 2.6f}, kGateRed, 60, 9.f));
     return finish;
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "../scenario/play_session.h"
 #include "engine/core/random.h"
 #include "level/level_template_info.h"
-#include "../scenario/play_session.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ std::vector<std::string> AuthoredLevelNames() {
 }
 
 class AuthoredLevels : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         session = new test::PlaySession({false, "smart", ""});
         session->OpenFromFirstScene();
@@ -48,14 +48,18 @@ protected:
     static double Play(const game::NamedTemplate& level, int index, bool generated = false) {
         game::GameManager* gm = session->gm();
         game::Level* before = session->level();
-        if (generated) gm->LoadLevel(index);
-        else gm->LoadLevel(level, index);
-        EXPECT_TRUE(session->RunUntil([&] { return session->level() != before && session->car(); }, 2.0));
+        if (generated)
+            gm->LoadLevel(index);
+        else
+            gm->LoadLevel(level, index);
+        EXPECT_TRUE(
+            session->RunUntil([&] { return session->level() != before && session->car(); }, 2.0));
         if (!session->car()) return -1.0;
         gm->StartLevel();
         const double started = eng::Time::timeAsDouble();
         int won = -1;
-        eng::ScopedConnection end = game::GameManager::OnLevelEnd.Add([&](bool w) { won = w ? 1 : 0; });
+        eng::ScopedConnection end =
+            game::GameManager::OnLevelEnd.Add([&](bool w) { won = w ? 1 : 0; });
         session->RunUntil([&] { return won >= 0; }, kLimitSeconds);
         return won == 1 ? eng::Time::timeAsDouble() - started : -1.0;
     }
@@ -68,8 +72,10 @@ TEST_F(AuthoredLevels, EveryAuthoredLevelIsWonByTheSmartBot) {
     ASSERT_GE(names.size(), 8u);
     for (const std::string& name : names) {
         const double seconds = Play(game::NamedTemplate(name), game::kTemplateLevelIndex);
-        EXPECT_GE(seconds, 0.0) << name << " was not won within " << kLimitSeconds << " s; the car stopped at x "
-                                << (session->car() ? session->car()->transform()->position().x : -1.f);
+        EXPECT_GE(seconds, 0.0) << name << " was not won within " << kLimitSeconds
+                                << " s; the car stopped at x "
+                                << (session->car() ? session->car()->transform()->position().x
+                                                   : -1.f);
         std::printf("%-16s won in %5.1f s\n", name.c_str(), seconds);
     }
 }
@@ -86,7 +92,8 @@ TEST_F(AuthoredLevels, GeneratedLevelsFromSeveralSeedsAreWon) {
         const double seconds = Play({}, slot, true);
         EXPECT_GE(seconds, 0.0) << "the generated level of seed " << seed << " was not won";
         EXPECT_EQ(session->gm()->CurrentLevelIndex(), slot);
-        std::printf("generated seed %-6llu won in %5.1f s\n", static_cast<unsigned long long>(seed), seconds);
+        std::printf("generated seed %-6llu won in %5.1f s\n", static_cast<unsigned long long>(seed),
+                    seconds);
     }
 }
 

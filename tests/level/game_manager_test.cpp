@@ -38,8 +38,10 @@ TEST(LevelChoice, NextIndexFollowsProgressionThenTotalCount) {
     struct Case {
         int progression, total, expected;
     };
-    for (const Case& c : {Case{0, 0, 0}, Case{19, 19, 19}, Case{20, 20, 20}, Case{20, 35, 35}, Case{3, 40, 3}}) {
-        EXPECT_EQ(NextLevelIndex(c.progression, c.total, 20), c.expected) << c.progression << " " << c.total;
+    for (const Case& c :
+         {Case{0, 0, 0}, Case{19, 19, 19}, Case{20, 20, 20}, Case{20, 35, 35}, Case{3, 40, 3}}) {
+        EXPECT_EQ(NextLevelIndex(c.progression, c.total, 20), c.expected)
+            << c.progression << " " << c.total;
     }
 }
 
@@ -50,8 +52,8 @@ TEST(LevelChoice, TwentyLevelsSkippingFourCycleThroughTheRest) {
         int index, expected;
     };
     // Inside the list every index plays itself; past it the first four are left out.
-    for (const Case& c : {Case{0, 0}, Case{3, 3}, Case{19, 19}, Case{20, 4}, Case{21, 5}, Case{35, 19}, Case{36, 4},
-                          Case{52, 4}, Case{-1, 15}, Case{-2, 14}}) {
+    for (const Case& c : {Case{0, 0}, Case{3, 3}, Case{19, 19}, Case{20, 4}, Case{21, 5},
+                          Case{35, 19}, Case{36, 4}, Case{52, 4}, Case{-1, 15}, Case{-2, 14}}) {
         const LevelChoice choice = ChooseLevel(c.index, levels, random, 4, 0);
         EXPECT_EQ(choice.index, c.expected) << "index " << c.index;
         EXPECT_EQ(choice.level.name(), "L" + std::to_string(c.expected)) << "index " << c.index;
@@ -76,16 +78,19 @@ TEST(LevelChoice, EmptySlotsAndRandomCohortAreGenerated) {
         int index, cohortRandomLevels, expectedIndex;
         bool generated;
     };
-    for (const Case& c : {Case{"empty slot keeps its index", 5, 0, 5, true},
-                          Case{"authored slot", 6, 0, 6, false},
-                          Case{"cycled onto the empty slot", 9, 0, 5, true},
-                          Case{"after the list with random levels on", 8, 1, kGeneratedLevelIndex, true},
-                          Case{"inside the list with random levels on", 2, 1, 2, false},
-                          Case{"restart of a generated level", kGeneratedLevelIndex, 3, kGeneratedLevelIndex, true}}) {
+    for (const Case& c :
+         {Case{"empty slot keeps its index", 5, 0, 5, true}, Case{"authored slot", 6, 0, 6, false},
+          Case{"cycled onto the empty slot", 9, 0, 5, true},
+          Case{"after the list with random levels on", 8, 1, kGeneratedLevelIndex, true},
+          Case{"inside the list with random levels on", 2, 1, 2, false},
+          Case{"restart of a generated level", kGeneratedLevelIndex, 3, kGeneratedLevelIndex,
+               true}}) {
         const LevelChoice choice = ChooseLevel(c.index, levels, random, 4, c.cohortRandomLevels);
         EXPECT_EQ(choice.index, c.expectedIndex) << c.what;
         EXPECT_EQ(choice.generated, c.generated) << c.what;
-        EXPECT_EQ(choice.level.name(), c.generated ? "Random" : "L" + std::to_string(c.expectedIndex)) << c.what;
+        EXPECT_EQ(choice.level.name(),
+                  c.generated ? "Random" : "L" + std::to_string(c.expectedIndex))
+            << c.what;
     }
     const LevelChoice none = ChooseLevel(0, {}, random, 4, 0);
     EXPECT_TRUE(none.generated);
@@ -98,12 +103,14 @@ TEST(LevelChoice, EmptySlotsAndRandomCohortAreGenerated) {
 struct RecordingHook final : ALevelEventHook {
     std::vector<std::string> calls;
     void LevelEnterStat(int level) override { calls.push_back("enter " + std::to_string(level)); }
-    void LevelSueccessStat(int level) override { calls.push_back("success " + std::to_string(level)); }
+    void LevelSueccessStat(int level) override {
+        calls.push_back("success " + std::to_string(level));
+    }
     void LevelFailStat(int level) override { calls.push_back("fail " + std::to_string(level)); }
 };
 
 class GameManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine.AddModule(&input);
         engine.AddModule(&tweens);
@@ -112,8 +119,10 @@ protected:
         eng::Haptics::ClearRecorded();
         config.game.onBoardingLevelToSkipCount = 4;
         config.game.tournamentCooldown = 100;
-        for (int i = 0; i < 6; ++i) RegisterLevel("GM_Level_" + std::to_string(i), LevelType::Classic);
-        for (int i = 0; i < 6; ++i) assets.shortLevels.emplace_back("GM_Level_" + std::to_string(i));
+        for (int i = 0; i < 6; ++i)
+            RegisterLevel("GM_Level_" + std::to_string(i), LevelType::Classic);
+        for (int i = 0; i < 6; ++i)
+            assets.shortLevels.emplace_back("GM_Level_" + std::to_string(i));
         assets.shortLevels[4] = NamedTemplate();  // an empty slot
         RegisterLevel("GM_Random", LevelType::Classic);
         assets.randomLevel = NamedTemplate("GM_Random");
@@ -121,7 +130,8 @@ protected:
         NationInfo nation;
         nation.level = NamedTemplate("GM_Tournament");
         assets.listNationInfos = {nation, nation};
-        eng::TemplateLibrary::Register("GM_WinEffect", [](eng::GameObject& root) { root.name = "WinEffect"; });
+        eng::TemplateLibrary::Register("GM_WinEffect",
+                                       [](eng::GameObject& root) { root.name = "WinEffect"; });
         SetPlayContentOverride({&config, &assets, &datas});
         SetLevelEventHook(&hook);
 
@@ -130,9 +140,10 @@ protected:
         gm = eng::GameObject::Create("GameManager")->AddComponent<GameManager>();
         gm->cameraBrain = brain;
         gm->particleWinPrefab = NamedTemplate("GM_WinEffect");
-        connections.emplace_back(GameManager::OnLevelStart.Add([this] { events.push_back("start"); }));
         connections.emplace_back(
-            GameManager::OnLevelEnd.Add([this](bool won) { events.push_back(won ? "end won" : "end failed"); }));
+            GameManager::OnLevelStart.Add([this] { events.push_back("start"); }));
+        connections.emplace_back(GameManager::OnLevelEnd.Add(
+            [this](bool won) { events.push_back(won ? "end won" : "end failed"); }));
         connections.emplace_back(Level::onRetry.Add([this] { events.push_back("retry"); }));
         engine.RunFrames(1);
     }
@@ -187,7 +198,7 @@ TEST_F(GameManagerTest, LoadByIndexReplacesTheLevelAfterOneFrameAndIgnoresASecon
 
     gm->LoadLevel(2);
     EXPECT_TRUE(gm->isLoading());
-    gm->LoadLevel(3);  // ignored: a load by index is in progress
+    gm->LoadLevel(3);                          // ignored: a load by index is in progress
     EXPECT_EQ(gm->currentLevel.get(), first);  // still named while it is being destroyed
     engine.RunFrames(1);
     ASSERT_TRUE(gm->currentLevel);
@@ -203,8 +214,8 @@ TEST_F(GameManagerTest, LoadNextLevelFollowsThePlayerAndGeneratesEmptySlots) {
         int index;
     };
     // Six slots, slot 4 empty, four onboarding levels: the list cycles over 4 and 5.
-    for (const Case& c : {Case{0, 0, "GM_Level_0", 0}, Case{4, 4, "GM_Random", 4}, Case{6, 6, "GM_Random", 4},
-                          Case{6, 7, "GM_Level_5", 5}}) {
+    for (const Case& c : {Case{0, 0, "GM_Level_0", 0}, Case{4, 4, "GM_Random", 4},
+                          Case{6, 6, "GM_Random", 4}, Case{6, 7, "GM_Level_5", 5}}) {
         datas.SetLevelProgression(c.progression);
         datas.SetTotalLevelDoneCount(c.total);
         gm->gameState = GameState::InGame;
@@ -223,7 +234,8 @@ TEST_F(GameManagerTest, WinBooksTheClassicLevelWithoutSaving) {
         int progression, loadIndex;
         int expectedProgression, expectedPostGame;
     };
-    for (const Case& c : {Case{"the next level", 2, 2, 3, 0}, Case{"a replayed level", 3, 1, 3, 1}}) {
+    for (const Case& c :
+         {Case{"the next level", 2, 2, 3, 0}, Case{"a replayed level", 3, 1, 3, 1}}) {
         datas.SetLevelProgression(c.progression);
         datas.SetTotalLevelDoneCount(7);
         datas.SetPlayerRank(1);
@@ -249,7 +261,8 @@ TEST_F(GameManagerTest, WinBooksTheClassicLevelWithoutSaving) {
 TEST_F(GameManagerTest, TournamentWinConquersOnceAndAlwaysStartsTheCooldown) {
     datas.SetLastRndOpponentNationIndex(1);
     for (const bool alreadyDefeated : {false, true}) {
-        datas.SetNationsDefeated(alreadyDefeated ? std::vector<int32_t>{1} : std::vector<int32_t>{});
+        datas.SetNationsDefeated(alreadyDefeated ? std::vector<int32_t>{1}
+                                                 : std::vector<int32_t>{});
         datas.SetPlayerRank(10);
         datas.SetTournamentDoneCount(0);
         gm->LoadLevel(NamedTemplate("GM_Tournament"), kTemplateLevelIndex);
@@ -281,7 +294,8 @@ TEST_F(GameManagerTest, ALevelEndsOnlyOnceAndOnlyInGame) {
     gm->LevelFailed();  // same frame: the level already ended
     EXPECT_EQ(events, (std::vector<std::string>{"start", "end won"}));
     EXPECT_EQ(hook.calls, std::vector<std::string>{"success 0"});
-    EXPECT_EQ(eng::Haptics::Recorded(), std::vector<eng::HapticPattern>{eng::HapticPattern::Success});
+    EXPECT_EQ(eng::Haptics::Recorded(),
+              std::vector<eng::HapticPattern>{eng::HapticPattern::Success});
 
     // The win effect lives under the main camera until the next load.
     ASSERT_NE(gm->endGameEffect(), nullptr);
@@ -301,7 +315,8 @@ TEST_F(GameManagerTest, FailureReportsTheLevelAndStopsInput) {
     EXPECT_FALSE(gm->canInput);
     EXPECT_EQ(events, (std::vector<std::string>{"start", "end failed"}));
     EXPECT_EQ(hook.calls, std::vector<std::string>{"fail 5"});
-    EXPECT_EQ(eng::Haptics::Recorded(), std::vector<eng::HapticPattern>{eng::HapticPattern::Failure});
+    EXPECT_EQ(eng::Haptics::Recorded(),
+              std::vector<eng::HapticPattern>{eng::HapticPattern::Failure});
 }
 
 TEST_F(GameManagerTest, RestartReloadsInGameAndWaitsForATouch) {
@@ -362,7 +377,8 @@ TEST_F(GameManagerTest, StopOnGoingLevelLeavesOnlyAGameInPlay) {
         GameState from, to;
         size_t haptics;
     };
-    for (const Case& c : {Case{GameState::InGame, GameState::InMenu, 1}, Case{GameState::EndGame, GameState::EndGame, 0},
+    for (const Case& c : {Case{GameState::InGame, GameState::InMenu, 1},
+                          Case{GameState::EndGame, GameState::EndGame, 0},
                           Case{GameState::InMenu, GameState::InMenu, 0}}) {
         eng::Haptics::ClearRecorded();
         gm->gameState = c.from;

@@ -18,7 +18,7 @@ namespace game {
 namespace {
 
 class InputHelpers : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         engine.AddModule(&input);
         eng::Input::Reset();
@@ -89,7 +89,8 @@ TEST_F(InputHelpers, LookAtTurnsTowardsTheMainCamera) {
     plate->AddComponent<LookAt>();
     engine.RunFrames(1);
     const eng::Vec3 forward = plate->transform()->forward();
-    const eng::Vec3 toCamera = glm::normalize(cameraObject->transform()->position() - plate->transform()->position());
+    const eng::Vec3 toCamera =
+        glm::normalize(cameraObject->transform()->position() - plate->transform()->position());
     EXPECT_NEAR(glm::dot(forward, toCamera), 1.f, 1e-4f);
 }
 
@@ -101,7 +102,8 @@ TEST_F(InputHelpers, TheCoinPaysItsAnnouncementOnceAndOnlyToTheCornbag) {
     money->m_value = 5.f;
     money->Awake();  // turned to a random angle about its vertical axis
     std::vector<float> earned;
-    eng::ScopedConnection listen = CollectibleMoney::OnMoneyEarned.Add([&](float v, eng::Vec3) { earned.push_back(v); });
+    eng::ScopedConnection listen =
+        CollectibleMoney::OnMoneyEarned.Add([&](float v, eng::Vec3) { earned.push_back(v); });
     eng::GameObject* car = eng::GameObject::Create("Car");
     car->tag = "Player";
     money->OnBodyEnter(*car);

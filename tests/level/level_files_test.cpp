@@ -55,21 +55,33 @@ TEST(LevelFiles, BadLevelsAreRefusedNamingTheFileAndTheField) {
         const char* message;
     };
     const std::vector<Case> cases = {
-        {"a curve without keys", [](nlohmann::json& j) { j["spawner"]["curve"] = nlohmann::json::array(); },
+        {"a curve without keys",
+         [](nlohmann::json& j) { j["spawner"]["curve"] = nlohmann::json::array(); },
          "levels/test.json: /spawner/curve: expected at least one key"},
         {"keys out of order", [](nlohmann::json& j) { j["spawner"]["curve"][1]["time"] = 0; },
          "/spawner/curve/1/time: expected keys in increasing time order"},
-        {"a height above the ceiling", [](nlohmann::json& j) { j["spawner"]["curve"][1]["value"] = 1.4; },
+        {"a height above the ceiling",
+         [](nlohmann::json& j) { j["spawner"]["curve"][1]["value"] = 1.4; },
          "/spawner/curve/1/value: expected a height within [-0.5, 1]"},
         {"one tangent only", [](nlohmann::json& j) { j["spawner"]["curve"][1]["inTangent"] = 0; },
          "/spawner/curve/1: expected both inTangent and outTangent"},
-        {"too few subdivisions", [](nlohmann::json& j) { j["spawner"]["nbSubDiv"] = 5; }, "/spawner/nbSubDiv"},
-        {"no track length", [](nlohmann::json& j) { j["spawner"]["xScale"] = 0; }, "/spawner/xScale: expected a track length"},
-        {"a finish behind the start", [](nlohmann::json& j) { j["finishX"] = 2; }, "/finishX: expected a finish x beyond"},
-        {"a finish off the track", [](nlohmann::json& j) { j["finishX"] = 250; }, "/finishX: expected a world x on the track"},
-        {"a start under the ground", [](nlohmann::json& j) { j["vehicleSpawner"] = {4, 0}; }, "/vehicleSpawner"},
-        {"a checkpoint off the track", [](nlohmann::json& j) { j["checkpoints"] = {-3}; }, "/checkpoints/0"},
-        {"an unknown environment", [](nlohmann::json& j) { j["enviroType"] = "Moon"; }, "/enviroType: expected one of"},
+        {"too few subdivisions", [](nlohmann::json& j) { j["spawner"]["nbSubDiv"] = 5; },
+         "/spawner/nbSubDiv"},
+        {"no track length", [](nlohmann::json& j) { j["spawner"]["xScale"] = 0; },
+         "/spawner/xScale: expected a track length"},
+        {"a finish behind the start", [](nlohmann::json& j) { j["finishX"] = 2; },
+         "/finishX: expected a finish x beyond"},
+        {"a finish off the track", [](nlohmann::json& j) { j["finishX"] = 250; },
+         "/finishX: expected a world x on the track"},
+        {"a start under the ground",
+         [](nlohmann::json& j) {
+             j["vehicleSpawner"] = {4, 0};
+         },
+         "/vehicleSpawner"},
+        {"a checkpoint off the track", [](nlohmann::json& j) { j["checkpoints"] = {-3}; },
+         "/checkpoints/0"},
+        {"an unknown environment", [](nlohmann::json& j) { j["enviroType"] = "Moon"; },
+         "/enviroType: expected one of"},
         {"a misspelt member", [](nlohmann::json& j) { j["finsh"] = 1; }, "finsh"},
     };
     for (const Case& c : cases) {
@@ -83,24 +95,29 @@ TEST(LevelFiles, BadLevelsAreRefusedNamingTheFileAndTheField) {
 }
 
 class LevelFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "crestline-levels-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crestline-levels-XXXXXX").string();
         root = ::mkdtemp(pattern.data());
         std::filesystem::create_directories(root / kLevelFolder);
     }
     void TearDown() override { std::filesystem::remove_all(root); }
-    void Write(const std::string& file, const nlohmann::json& j) { std::ofstream(root / kLevelFolder / file) << j.dump(); }
+    void Write(const std::string& file, const nlohmann::json& j) {
+        std::ofstream(root / kLevelFolder / file) << j.dump();
+    }
     std::filesystem::path root;
 };
 
 TEST_F(LevelFolder, EveryLevelTheCatalogueNamesNeedsAFile) {
     Write("a.json", GoodLevel());
     GameAssets assets;
-    assets.shortLevels = {NamedTemplate("Test_Level"), NamedTemplate(), NamedTemplate("Missing_Level")};
+    assets.shortLevels = {NamedTemplate("Test_Level"), NamedTemplate(),
+                          NamedTemplate("Missing_Level")};
     const LevelContentResult result = LoadLevelTemplates(root, assets);
     EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("levels.json: /shortLevels/2: expected a level defined by a file"), std::string::npos)
+    EXPECT_NE(result.error.find("levels.json: /shortLevels/2: expected a level defined by a file"),
+              std::string::npos)
         << result.error;
     EXPECT_NE(result.error.find("Missing_Level"), std::string::npos) << result.error;
 }
@@ -114,13 +131,16 @@ TEST_F(LevelFolder, TwoFilesMayNotDefineTheSameLevel) {
 }
 
 TEST(ShippedContent, EveryLevelFileAndTheLooksRead) {
-    const LevelFileResult levels = ReadLevelFolder(std::filesystem::path(CRESTLINE_DATA_DIR) / kLevelFolder);
+    const LevelFileResult levels =
+        ReadLevelFolder(std::filesystem::path(CRESTLINE_DATA_DIR) / kLevelFolder);
     ASSERT_TRUE(levels.ok) << levels.error;
     EXPECT_GE(levels.levels.size(), 10u);
-    const LooksLoadResult looks = ReadEnvironmentLooks(std::filesystem::path(CRESTLINE_DATA_DIR) / "environment_looks.json");
+    const LooksLoadResult looks =
+        ReadEnvironmentLooks(std::filesystem::path(CRESTLINE_DATA_DIR) / "environment_looks.json");
     ASSERT_TRUE(looks.ok) << looks.error;
     EXPECT_EQ(looks.looks.looks.size(), static_cast<size_t>(kEnviroTypeCount));
-    for (const auto& [type, look] : looks.looks.looks) EXPECT_EQ(look.terrain.size(), 5u) << ToString(type);
+    for (const auto& [type, look] : looks.looks.looks)
+        EXPECT_EQ(look.terrain.size(), 5u) << ToString(type);
 }
 
 TEST(GeneratedTrack, TheGentleCurveIsSeededFlatAtTheStartAndBounded) {
@@ -146,7 +166,8 @@ TEST(GeneratedTrack, TheGentleCurveIsSeededFlatAtTheStartAndBounded) {
 }
 
 TEST(LevelEventHook, TheDesktopHookWritesOneAnalyticsEventPerReport) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-hook-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-hook-XXXXXX").string();
     const std::filesystem::path folder = ::mkdtemp(pattern.data());
     eng::DataFolder::SetRoot(folder);
     eng::Analytics::Initialize();

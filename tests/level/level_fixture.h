@@ -21,10 +21,10 @@
 #include "engine/render/virtual_camera.h"
 #include "engine/tween/tween_module.h"
 #include "engine/widgets/ui_module.h"
+#include "level/camera_controller.h"
 #include "level/environment_looks.h"
 #include "level/game_manager.h"
 #include "level/level.h"
-#include "level/camera_controller.h"
 #include "level/level_choice.h"
 #include "level/level_template_info.h"
 #include "level/level_templates.h"
@@ -44,7 +44,8 @@ inline void EnsureShippedContent() {
 }
 
 /// A flat track: ground at y 1 from x 0 to 200, finish at 150, one checkpoint at 80.
-inline game::LevelFileDef FlatTrack(const std::string& name, game::LevelType type = game::LevelType::Classic) {
+inline game::LevelFileDef FlatTrack(const std::string& name,
+                                    game::LevelType type = game::LevelType::Classic) {
     game::LevelFileDef def;
     def.name = name;
     def.levelType = type;
@@ -63,7 +64,7 @@ inline game::LevelFileDef FlatTrack(const std::string& name, game::LevelType typ
 }
 
 class LevelFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         EnsureShippedContent();
         engine.AddModule(&input);
@@ -79,7 +80,8 @@ protected:
         game::BuildCarTemplate(game::PlayerCarSpec());
         game::RegisterTrackObjectTemplates();
         game::RegisterLevelTemplate(test::FlatTrack("Fixture_Flat"));
-        game::RegisterLevelTemplate(test::FlatTrack("Fixture_Tournament", game::LevelType::Tournament));
+        game::RegisterLevelTemplate(
+            test::FlatTrack("Fixture_Tournament", game::LevelType::Tournament));
 
         eng::GameObject* camera = eng::GameObject::Create("Main Camera");
         camera->tag = "MainCamera";

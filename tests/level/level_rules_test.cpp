@@ -18,10 +18,11 @@ namespace game {
 namespace {
 
 class LevelRules : public test::LevelFixture {
-protected:
+  protected:
     void SetUp() override {
         LevelFixture::SetUp();
-        static const LooksLoadResult looks = ReadEnvironmentLooks(std::string(CRESTLINE_DATA_DIR) + "/environment_looks.json");
+        static const LooksLoadResult looks =
+            ReadEnvironmentLooks(std::string(CRESTLINE_DATA_DIR) + "/environment_looks.json");
         ASSERT_TRUE(looks.ok) << looks.error;
         RegisterEnvironmentLooks(looks.looks, assets);
     }
@@ -40,12 +41,14 @@ TEST_F(LevelRules, ClassicEnvironmentChangesEveryFourthCompletedLevel) {
         int totalLevelDoneCount;
         EnviroType expected;
     };
-    for (const Case& c : {Case{0, EnviroType::Green}, Case{3, EnviroType::Green}, Case{4, EnviroType::Beach},
-                          Case{7, EnviroType::Beach}, Case{8, EnviroType::Snow}, Case{24, EnviroType::Forest},
-                          Case{27, EnviroType::Forest}, Case{28, EnviroType::Green}}) {
+    for (const Case& c :
+         {Case{0, EnviroType::Green}, Case{3, EnviroType::Green}, Case{4, EnviroType::Beach},
+          Case{7, EnviroType::Beach}, Case{8, EnviroType::Snow}, Case{24, EnviroType::Forest},
+          Case{27, EnviroType::Forest}, Case{28, EnviroType::Green}}) {
         datas->SetTotalLevelDoneCount(c.totalLevelDoneCount);
         std::vector<EnviroType> announced;
-        eng::ScopedConnection listen = Level::OnEnviroTypeUpdate.Add([&](EnviroType t) { announced.push_back(t); });
+        eng::ScopedConnection listen =
+            Level::OnEnviroTypeUpdate.Add([&](EnviroType t) { announced.push_back(t); });
         Level* level = LoadLevel();
         EXPECT_EQ(level->GetEnviroType(), c.expected) << c.totalLevelDoneCount;
         EXPECT_EQ(announced, std::vector<EnviroType>{c.expected}) << c.totalLevelDoneCount;
@@ -78,18 +81,20 @@ TEST_F(LevelRules, TheCarStandsOnTheGroundJustRightOfItsMarkerAndProgressCountsF
     const eng::Vec3 at = car->transform()->position();
     EXPECT_NEAR(at.x, 11.f, 0.05f);  // the marker moved 1 right in classic mode
     EXPECT_NEAR(level->baseXPos(), 11.f, 0.05f);
-    EXPECT_NEAR(at.y, 2.f, 0.6f);    // ground at 1, dropped from 1 above it
+    EXPECT_NEAR(at.y, 2.f, 0.6f);  // ground at 1, dropped from 1 above it
     EXPECT_EQ(level->cars.size(), 1u);
     EXPECT_FALSE(car->crown()->activeSelf());  // rank 2: no crown
 
     struct Case {
         float x, progress;
     };
-    for (const Case& c : {Case{11.f, 0.f}, Case{80.5f, 0.5f}, Case{150.f, 1.f}, Case{400.f, 1.f}, Case{-5.f, 0.f}})
+    for (const Case& c :
+         {Case{11.f, 0.f}, Case{80.5f, 0.5f}, Case{150.f, 1.f}, Case{400.f, 1.f}, Case{-5.f, 0.f}})
         EXPECT_NEAR(level->ProgressOf(c.x), c.progress, 1e-4f) << c.x;
 
     std::vector<std::pair<float, float>> reports;
-    eng::ScopedConnection listen = Level::OnUpdateCarPos.Add([&](float p, float o) { reports.emplace_back(p, o); });
+    eng::ScopedConnection listen =
+        Level::OnUpdateCarPos.Add([&](float p, float o) { reports.emplace_back(p, o); });
     engine.RunFrames(2);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports.back().second, -1.f);  // classic: no opponent
@@ -109,7 +114,8 @@ TEST_F(LevelRules, APlacementRayThatMissesLogsTheLevelAndPlacesNothing) {
     level->vehicleSpawner()->SetPosition({-500.f, 5.f, 0.f});
     engine.RunFrames(2);
     EXPECT_EQ(level->vehicle(), nullptr);
-    EXPECT_TRUE(log.Contains("Level 'Fixture_Flat': the placement ray")) << "no warning naming the level";
+    EXPECT_TRUE(log.Contains("Level 'Fixture_Flat': the placement ray"))
+        << "no warning naming the level";
 }
 
 TEST_F(LevelRules, ARaceStartsInTheStartZoneAndRespawnsAtACheckpointRestoringTheRace) {
@@ -128,7 +134,8 @@ TEST_F(LevelRules, ARaceStartsInTheStartZoneAndRespawnsAtACheckpointRestoringThe
     EXPECT_NEAR(rig.x - expectedX, config.game.cameraOffset.x, 0.05f);
     // No opponent template in this build: the race reports no opponent.
     std::vector<float> opponent;
-    eng::ScopedConnection listen = Level::OnUpdateCarPos.Add([&](float, float o) { opponent.push_back(o); });
+    eng::ScopedConnection listen =
+        Level::OnUpdateCarPos.Add([&](float, float o) { opponent.push_back(o); });
     engine.RunFrames(1);
     ASSERT_FALSE(opponent.empty());
     EXPECT_EQ(opponent.back(), -1.f);
@@ -157,9 +164,12 @@ TEST_F(LevelRules, RankCheckReordersByXAndRanksOnlyOnChange) {
     std::vector<CarController*> cars;
     level->cars.clear();
     for (float x : {30.f, 20.f, 40.f}) {
-        CarController* car = carTemplate->Instantiate<CarController>({x, 3.f, 0.f}, eng::Quat(1, 0, 0, 0), level->transform());
-        car->Init(assets.unlockableRealistCarScriptableArray[0], assets.unlockableRealistBodyScriptableArray[0],
-                  assets.unlockableRealistWheelScriptableArray[0], assets.unlockableRealistFlagScriptableArray[0]);
+        CarController* car = carTemplate->Instantiate<CarController>(
+            {x, 3.f, 0.f}, eng::Quat(1, 0, 0, 0), level->transform());
+        car->Init(assets.unlockableRealistCarScriptableArray[0],
+                  assets.unlockableRealistBodyScriptableArray[0],
+                  assets.unlockableRealistWheelScriptableArray[0],
+                  assets.unlockableRealistFlagScriptableArray[0]);
         car->UpdateRank(2);
         level->cars.emplace_back(car);
         cars.push_back(car);
@@ -198,7 +208,8 @@ TEST_F(LevelRules, DiamondsPayThreeTimesOnSpecialLevelsAndOnlyOnce) {
         Level* level = LoadLevel();
         Play();
         std::vector<int> totals;
-        eng::ScopedConnection listen = Level::OnCurrencyUpdate.Add([&](int t) { totals.push_back(t); });
+        eng::ScopedConnection listen =
+            Level::OnCurrencyUpdate.Add([&](int t) { totals.push_back(t); });
         Diamond* diamond = eng::SceneManager::ActiveScene().FindObjectOfType<Diamond>();
         ASSERT_NE(diamond, nullptr);
         EXPECT_EQ(diamond->special, c.pays == 3 * gain);
@@ -228,7 +239,8 @@ TEST_F(LevelRules, TheFinishDecidesOnce) {
         Level* level = LoadLevel();
         Play();
         std::vector<bool> ends;
-        eng::ScopedConnection listen = GameManager::OnLevelEnd.Add([&](bool won) { ends.push_back(won); });
+        eng::ScopedConnection listen =
+            GameManager::OnLevelEnd.Add([&](bool won) { ends.push_back(won); });
         EndLevelTrigger* finish = level->arrival();
         for (const char* tag : c.arrivals) {
             if (std::string(tag) == "Player")
@@ -269,7 +281,8 @@ TEST_F(LevelRules, ACheckpointReactsOnceToThePlayerAndIsRecordedASecondLater) {
     checkpoint->OnTriggerEnter2D(*player);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(level->fakeIdContainer()->childCount(), 1);  // the banner
-    EXPECT_EQ(eng::Haptics::Recorded(), std::vector<eng::HapticPattern>{eng::HapticPattern::RigidImpact});
+    EXPECT_EQ(eng::Haptics::Recorded(),
+              std::vector<eng::HapticPattern>{eng::HapticPattern::RigidImpact});
 
     level->gameCamera()->priority = 7;
     engine.RunFrames(50);  // under a second: not yet recorded
@@ -287,7 +300,8 @@ TEST_F(LevelRules, ACheckpointReactsOnceToThePlayerAndIsRecordedASecondLater) {
 TEST_F(LevelRules, WinningOrFailingOutsideAGameDoesNothing) {
     Level* level = LoadLevel();
     std::vector<bool> ends;
-    eng::ScopedConnection listen = GameManager::OnLevelEnd.Add([&](bool won) { ends.push_back(won); });
+    eng::ScopedConnection listen =
+        GameManager::OnLevelEnd.Add([&](bool won) { ends.push_back(won); });
     level->OnLevelWon();
     level->OnLevelFailed();
     EXPECT_TRUE(ends.empty());

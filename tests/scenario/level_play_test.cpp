@@ -19,11 +19,12 @@ using game::GameState;
 
 /// A session opened like a player's start, the first level loaded.
 class LevelPlayScenario : public ::testing::Test {
-protected:
+  protected:
     void Open(game::LevelPlaySetup setup) {
         session = std::make_unique<test::PlaySession>(setup);
         session->OpenFromFirstScene();
-        ASSERT_TRUE(session->WaitForLevel(20.0)) << "the main scene never loaded a level with a car";
+        ASSERT_TRUE(session->WaitForLevel(20.0))
+            << "the main scene never loaded a level with a car";
         levelEnds = game::GameManager::OnLevelEnd.Add([this](bool won) { ends.push_back(won); });
     }
     /// A bot of our own in the persistent scene, to switch off mid-run.
@@ -45,13 +46,15 @@ protected:
 
 TEST_F(LevelPlayScenario, SmartBotWinsTheFirstLevelAndTheWinIsSaved) {
     Open({true, "smart", ""});
-    ASSERT_TRUE(session->RunUntil([&] { return session->gm()->gameState == GameState::InGame; }, 1.0))
+    ASSERT_TRUE(
+        session->RunUntil([&] { return session->gm()->gameState == GameState::InGame; }, 1.0))
         << "--start-level did not start the level";
     EXPECT_EQ(session->gm()->CurrentLevelIndex(), 0);
     EXPECT_EQ(session->level()->displayName(), "Level_01");
 
     const double started = eng::Time::timeAsDouble();
-    ASSERT_TRUE(session->RunUntil([&] { return session->gm()->gameState == GameState::EndGame; }, 60.0))
+    ASSERT_TRUE(
+        session->RunUntil([&] { return session->gm()->gameState == GameState::EndGame; }, 60.0))
         << "the bot did not finish level 0 within 60 s; the car stands at x " << CarX();
     EXPECT_EQ(ends, std::vector<bool>{true});
     EXPECT_LT(eng::Time::timeAsDouble() - started, 60.0);
@@ -65,7 +68,8 @@ TEST_F(LevelPlayScenario, SmartBotWinsTheFirstLevelAndTheWinIsSaved) {
     session->runtime().engine().Shutdown();
     const eng::FileRead file = eng::AtomicFile::Read(session->root() / game::SavedDatas::FILENAME);
     game::SavedDatas saved;
-    ASSERT_TRUE(game::SavedDatas::FromStream(file.bytes, saved)) << "no readable save file after the win";
+    ASSERT_TRUE(game::SavedDatas::FromStream(file.bytes, saved))
+        << "no readable save file after the win";
     EXPECT_EQ(saved.levelProgression, 1);
     EXPECT_EQ(saved.totalLevelDoneCount, 1);
     EXPECT_EQ(saved.playerRank, 2u);
@@ -86,7 +90,8 @@ TEST_F(LevelPlayScenario, ACarOnItsRoofFailsTheLevelAfterThreeSeconds) {
     double stuckSince = -1.0;
     ASSERT_TRUE(session->RunUntil(
         [&] {
-            if (stuckSince < 0.0 && car->timeStartStay != -1.f) stuckSince = eng::Time::timeAsDouble();
+            if (stuckSince < 0.0 && car->timeStartStay != -1.f)
+                stuckSince = eng::Time::timeAsDouble();
             return session->gm()->gameState == GameState::EndGame;
         },
         10.0))
@@ -106,7 +111,8 @@ TEST_F(LevelPlayScenario, CheckpointRespawnPutsTheCarThereAndWaitsForATouch) {
     game::Level* level = session->level();
     ASSERT_FALSE(level->checkpointList.empty());
     const float checkpointX = level->checkpointList.front()->transform()->position().x;
-    ASSERT_TRUE(session->RunUntil([&] { return level->checkpointSet; }, 40.0)) << "the checkpoint was never reached";
+    ASSERT_TRUE(session->RunUntil([&] { return level->checkpointSet; }, 40.0))
+        << "the checkpoint was never reached";
     EXPECT_GT(CarX(), checkpointX);
 
     // Drive on, then fail; the lose popup respawns at the checkpoint.
@@ -149,7 +155,8 @@ TEST_F(LevelPlayScenario, RestartReloadsTheLevelAndWaitsForATouch) {
     session->gm()->RestartLevel();
     EXPECT_EQ(retries, 1);
     EXPECT_EQ(session->gm()->gameState, GameState::InGame);
-    ASSERT_TRUE(session->RunUntil([&] { return session->level() != first && session->car(); }, 1.0));
+    ASSERT_TRUE(
+        session->RunUntil([&] { return session->level() != first && session->car(); }, 1.0));
     EXPECT_EQ(session->level()->displayName(), "Level_01");
     session->Frames(60);
     const float startX = CarX();

@@ -20,7 +20,7 @@
 namespace {
 
 class LevelWindow : public ::testing::Test {
-protected:
+  protected:
     eng::Bitmap Capture(test::PlaySession& session, const std::string& name) {
         const std::string path = (session.root() / name).string();
         eng::Renderer::TryGet()->RequestScreenshot(path);
@@ -49,10 +49,12 @@ protected:
 
 TEST_F(LevelWindow, TheFirstLevelShowsSkyRoadCarAndWheels) {
     test::PlaySession session({true, "smart", ""}, true);
-    ASSERT_NE(eng::Renderer::TryGet(), nullptr) << "no renderer: the offscreen video driver did not open a window";
+    ASSERT_NE(eng::Renderer::TryGet(), nullptr)
+        << "no renderer: the offscreen video driver did not open a window";
     session.OpenFromFirstScene();
     ASSERT_TRUE(session.WaitForLevel(20.0));
-    ASSERT_TRUE(session.RunUntil([&] { return session.gm()->gameState == game::GameState::InGame; }, 1.0));
+    ASSERT_TRUE(
+        session.RunUntil([&] { return session.gm()->gameState == game::GameState::InGame; }, 1.0));
     session.Frames(119);
     eng::Time::SetTimeScale(0.f);  // hold the scene still for the comparison frame
     const eng::Bitmap shot = Capture(session, "level0.png");
@@ -70,7 +72,8 @@ TEST_F(LevelWindow, TheFirstLevelShowsSkyRoadCarAndWheels) {
 
     // The road ahead of the car: a green top surface over a brown soil body.
     const float x = car->transform()->position().x + 4.f;
-    const float ground = spawner->yOffset() + spawner->GetCurve().Evaluate(x / spawner->scaleX()) * spawner->scaleY();
+    const float ground = spawner->yOffset() +
+                         spawner->GetCurve().Evaluate(x / spawner->scaleX()) * spawner->scaleY();
     const eng::Color top = At(shot, {x, ground, -0.8f});
     EXPECT_GT(top.g, top.r + 0.1f) << "the road's top is not the grass colour";
     EXPECT_GT(top.g, top.b + 0.1f);
@@ -79,18 +82,21 @@ TEST_F(LevelWindow, TheFirstLevelShowsSkyRoadCarAndWheels) {
     EXPECT_GT(slope.g, slope.b);
 
     // The car and its wheels: the same frame without the car's meshes differs there.
-    for (eng::MeshRenderer* renderer : car->GetComponentsInChildren<eng::MeshRenderer>()) renderer->SetEnabled(false);
+    for (eng::MeshRenderer* renderer : car->GetComponentsInChildren<eng::MeshRenderer>())
+        renderer->SetEnabled(false);
     const eng::Bitmap without = Capture(session, "level0-without-car.png");
     eng::Time::SetTimeScale(1.f);
     for (const game::Tire* tire : {car->frontTire(), car->backTire()}) {
         ASSERT_NE(tire, nullptr);
         const eng::Vec3 hub = tire->transform()->position();
-        EXPECT_GT(Difference(At(shot, hub + eng::Vec3(0.f, 0.3f, -0.2f)), At(without, hub + eng::Vec3(0.f, 0.3f, -0.2f))),
+        EXPECT_GT(Difference(At(shot, hub + eng::Vec3(0.f, 0.3f, -0.2f)),
+                             At(without, hub + eng::Vec3(0.f, 0.3f, -0.2f))),
                   0.1f)
             << "no wheel drawn at " << hub.x << ", " << hub.y;
     }
     const eng::Vec3 chassis = car->transform()->position() + car->transform()->up() * 0.3f;
-    EXPECT_GT(Difference(At(shot, chassis), At(without, chassis)), 0.1f) << "no car body drawn over the chassis";
+    EXPECT_GT(Difference(At(shot, chassis), At(without, chassis)), 0.1f)
+        << "no car body drawn over the chassis";
 }
 
 }  // namespace

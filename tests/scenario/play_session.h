@@ -37,15 +37,17 @@ inline void EnsureContent() {
 }
 
 class PlaySession {
-public:
+  public:
     /// `windowed`: a real window on SDL's offscreen video driver, drawn each frame.
     explicit PlaySession(game::LevelPlaySetup setup = {}, bool windowed = false) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "crestline-play-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crestline-play-XXXXXX").string();
         m_root = ::mkdtemp(pattern.data());
         eng::DataFolder::SetRoot(m_root);
         game::ApplicationManager::ResetStatics();
         EnsureContent();
-        if (windowed) setenv("SDL_VIDEODRIVER", "offscreen", 1);  // before SDL starts its video system
+        if (windowed)
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);  // before SDL starts its video system
         eng::Application::SetHeadless(!windowed);
         game::RuntimeConfig config;
         config.headless = !windowed;
@@ -66,7 +68,9 @@ public:
     PlaySession& operator=(const PlaySession&) = delete;
 
     /// The player's start: the first scene, the loading screen, then the main scene.
-    void OpenFromFirstScene() { eng::SceneManager::LoadScene(std::string(game::SceneName(game::Scene::InitScene))); }
+    void OpenFromFirstScene() {
+        eng::SceneManager::LoadScene(std::string(game::SceneName(game::Scene::InitScene)));
+    }
 
     /// One frame of the virtual clock.
     void Frame() { m_runtime->engine().Tick(game::Runtime::kHeadlessFrameTime); }
@@ -95,7 +99,7 @@ public:
     const std::filesystem::path& root() const { return m_root; }
     game::Runtime& runtime() { return *m_runtime; }
 
-private:
+  private:
     std::filesystem::path m_root;
     std::unique_ptr<game::Runtime> m_runtime;
 };

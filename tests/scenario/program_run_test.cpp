@@ -18,15 +18,17 @@
 namespace {
 
 TEST(ProgramRun, StartLevelWithTheSmartBotWinsLevelZeroAndReportsIt) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-run-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-run-XXXXXX").string();
     const std::filesystem::path root = ::mkdtemp(pattern.data());
     const std::filesystem::path report = root / "report.json";
     const std::filesystem::path data = root / "data";
     // 60 s of simulated time from launch, the loading screen included.
-    const std::string command = std::string(CRESTLINE_BINARY) +
-                                " --headless --start-level --bot smart --frames 3600 --seed 3 --report " +
-                                report.string() + " --data-dir " + data.string() + " --content-dir " +
-                                CRESTLINE_DATA_DIR + " > " + (root / "log.txt").string() + " 2>&1";
+    const std::string command =
+        std::string(CRESTLINE_BINARY) +
+        " --headless --start-level --bot smart --frames 3600 --seed 3 --report " + report.string() +
+        " --data-dir " + data.string() + " --content-dir " + CRESTLINE_DATA_DIR + " > " +
+        (root / "log.txt").string() + " 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (root / "log.txt");
 
     std::ifstream in(report);
@@ -42,7 +44,8 @@ TEST(ProgramRun, StartLevelWithTheSmartBotWinsLevelZeroAndReportsIt) {
     EXPECT_NEAR(j["simSeconds"].get<double>(), 60.0, 0.1);
 
     game::SavedDatas saved;
-    ASSERT_TRUE(game::SavedDatas::FromStream(eng::AtomicFile::Read(data / game::SavedDatas::FILENAME).bytes, saved));
+    ASSERT_TRUE(game::SavedDatas::FromStream(
+        eng::AtomicFile::Read(data / game::SavedDatas::FILENAME).bytes, saved));
     EXPECT_EQ(saved.levelProgression, 1);
     EXPECT_EQ(saved.totalLevelDoneCount, 1);
     EXPECT_EQ(saved.playerRank, 2u);
@@ -50,7 +53,8 @@ TEST(ProgramRun, StartLevelWithTheSmartBotWinsLevelZeroAndReportsIt) {
 }
 
 TEST(ProgramRun, ALevelWithoutGroundKeysStopsStartUpNamingItsFile) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-badlevel-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-badlevel-XXXXXX").string();
     const std::filesystem::path root = ::mkdtemp(pattern.data());
     const std::filesystem::path content = root / "content";
     std::filesystem::copy(CRESTLINE_DATA_DIR, content, std::filesystem::copy_options::recursive);
@@ -60,14 +64,16 @@ TEST(ProgramRun, ALevelWithoutGroundKeysStopsStartUpNamingItsFile) {
     std::ofstream(level) << j.dump(2);
 
     const std::filesystem::path log = root / "log.txt";
-    const std::string command = std::string(CRESTLINE_BINARY) + " --headless --frames 10 --data-dir " +
-                                (root / "data").string() + " --content-dir " + content.string() + " > " +
-                                log.string() + " 2>&1";
+    const std::string command = std::string(CRESTLINE_BINARY) +
+                                " --headless --frames 10 --data-dir " + (root / "data").string() +
+                                " --content-dir " + content.string() + " > " + log.string() +
+                                " 2>&1";
     const int status = std::system(command.c_str());
     EXPECT_NE(status, 0) << "start-up went on with a level that has no ground";
     std::stringstream text;
     text << std::ifstream(log).rdbuf();
-    EXPECT_NE(text.str().find("level_03.json: /spawner/curve: expected at least one key"), std::string::npos)
+    EXPECT_NE(text.str().find("level_03.json: /spawner/curve: expected at least one key"),
+              std::string::npos)
         << text.str();
     std::filesystem::remove_all(root);
 }

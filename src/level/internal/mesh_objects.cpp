@@ -17,7 +17,8 @@ std::unordered_map<std::string, std::shared_ptr<eng::Material>>& Shared() {
 std::shared_ptr<eng::Material> Make(const std::string& name, eng::Color color, bool lit) {
     auto& slot = Shared()[name];
     if (!slot) {
-        slot = std::make_shared<eng::Material>(lit ? eng::Shader::Lit() : eng::Shader::Unlit(), name);
+        slot =
+            std::make_shared<eng::Material>(lit ? eng::Shader::Lit() : eng::Shader::Unlit(), name);
         if (lit) slot->SetFloat("_Flat", 1.f);
     }
     slot->SetColor(color);
@@ -26,14 +27,19 @@ std::shared_ptr<eng::Material> Make(const std::string& name, eng::Color color, b
 
 }  // namespace
 
-std::shared_ptr<eng::Material> FlatColor(const std::string& name, eng::Color color) { return Make(name, color, true); }
+std::shared_ptr<eng::Material> FlatColor(const std::string& name, eng::Color color) {
+    return Make(name, color, true);
+}
 std::shared_ptr<eng::Material> UnlitColor(const std::string& name, eng::Color color) {
     return Make(name, color, false);
 }
-void ClearSharedMaterials() { Shared().clear(); }
+void ClearSharedMaterials() {
+    Shared().clear();
+}
 
-eng::GameObject* MeshChild(eng::GameObject& parent, const std::string& name, std::shared_ptr<eng::Mesh> mesh,
-                           std::shared_ptr<eng::Material> material, eng::Vec3 localPosition, eng::Vec3 localEuler) {
+eng::GameObject* MeshChild(eng::GameObject& parent, const std::string& name,
+                           std::shared_ptr<eng::Mesh> mesh, std::shared_ptr<eng::Material> material,
+                           eng::Vec3 localPosition, eng::Vec3 localEuler) {
     eng::GameObject* go = eng::GameObject::Create(name, parent.transform());
     go->transform()->SetLocalPosition(localPosition);
     go->transform()->SetLocalEulerAngles(localEuler);
@@ -48,10 +54,14 @@ bool ParseHexColor(const std::string& text, eng::Color& out) {
     for (size_t i = 1; i < 7; ++i) {
         const char c = text[i];
         unsigned digit;
-        if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-        else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return false;
         value = value * 16 + digit;
     }
     out = eng::Color::FromHex(value);

@@ -23,9 +23,9 @@ std::shared_ptr<eng::Material> UnlitColor(const std::string& name, eng::Color co
 void ClearSharedMaterials();
 
 /// A child of `parent` at a local pose that draws `mesh` with `material`.
-eng::GameObject* MeshChild(eng::GameObject& parent, const std::string& name, std::shared_ptr<eng::Mesh> mesh,
-                           std::shared_ptr<eng::Material> material, eng::Vec3 localPosition,
-                           eng::Vec3 localEulerDegrees = eng::Vec3(0.f));
+eng::GameObject* MeshChild(eng::GameObject& parent, const std::string& name,
+                           std::shared_ptr<eng::Mesh> mesh, std::shared_ptr<eng::Material> material,
+                           eng::Vec3 localPosition, eng::Vec3 localEulerDegrees = eng::Vec3(0.f));
 
 /// "#RRGGBB" to a colour; false for any other text.
 bool ParseHexColor(const std::string& text, eng::Color& out);
