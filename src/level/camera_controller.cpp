@@ -3,6 +3,7 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/virtual_camera.h"
+#include "level/game_manager.h"
 #include "level/play_content.h"
 
 namespace game {
