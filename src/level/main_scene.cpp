@@ -1,5 +1,7 @@
 #include "level/main_scene.h"
 
+#include <vector>
+
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -13,8 +15,27 @@
 
 namespace game {
 
+namespace {
+
+std::vector<std::function<void(eng::Scene&)>>& Extras() {
+    static std::vector<std::function<void(eng::Scene&)>> extras;
+    return extras;
+}
+
+}  // namespace
+
+MainSceneOptions& mainSceneOptions() {
+    static MainSceneOptions options;
+    return options;
+}
+
+void AddMainSceneExtra(std::function<void(eng::Scene&)> extra) {
+    if (extra) Extras().push_back(std::move(extra));
+}
+
 void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::Scene&)> extra) {
-    eng::SceneManager::Register(kMainSceneName, [options, extra](eng::Scene& scene) {
+    mainSceneOptions() = options;
+    eng::SceneManager::Register(kMainSceneName, [extra](eng::Scene& scene) {
         eng::GameObject::Create("SoundManager")->AddComponent<SoundManager>();
 
         eng::GameObject* cameraObject = eng::GameObject::Create("Main Camera");
@@ -34,8 +55,10 @@ void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::
         gm->particleWinPrefab = NamedTemplate(kWinEffectTemplate);
 
         eng::GameObject::Create("TouchManager")->AddComponent<TouchManager>();
-        eng::GameObject::Create("LevelStarter")->AddComponent<LevelStarter>()->options = options;
+        eng::GameObject::Create("LevelStarter")->AddComponent<LevelStarter>()->options =
+            mainSceneOptions();
         if (extra) extra(scene);
+        for (const auto& more : Extras()) more(scene);
     });
 }
 
