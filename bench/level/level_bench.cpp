@@ -4,8 +4,9 @@
 // while the smart bot drives the player's car through a level, against the
 // bare Box2D steps of the same world in the same process (the baseline: 1.5
 // steps per 60 Hz frame at the 1/90 s step). Also counts the heap
-// allocations of steady play (a replaced global operator new) and how many
-// simulated seconds run per wall-clock second.
+// allocations of steady play (a replaced global operator new), with and
+// without the UI module's pass, and how many simulated seconds run per
+// wall-clock second.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -25,6 +26,7 @@
 #include "engine/core/core.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/data_folder.h"
+#include "engine/widgets/ui_module.h"
 #include "level/level_play.h"
 #include "runtime.h"
 #include "vehicle/car_controller.h"
@@ -144,9 +146,14 @@ void BM_RawPhysicsStep(benchmark::State& state) {
     state.counters["steps"] = static_cast<double>(steps);
 }
 
-void BM_LevelFrame(benchmark::State& state) {
+/// Frames of play: time, heap allocations and speed. `withUi` false takes the
+/// UI module's pass (canvas layout and pointer routing) out of the frame, to
+/// tell its allocations from the rest of the game's.
+void RunFrames(benchmark::State& state, bool withUi) {
     Game& game = TheGame();
     game.KeepPlaying();
+    eng::UiModule* ui = eng::UiModule::TryGet();
+    if (!withUi && ui) eng::Engine::Get().RemoveModule(ui);
     long long frames = 0;
     long long allocations = 0;
     double timedNs = 0.0;
@@ -164,14 +171,24 @@ void BM_LevelFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    g_frameNs = timedNs / static_cast<double>(std::max(frames, 1LL));
+    if (!withUi && ui) eng::Engine::Get().AddModule(ui);
+    const double frameNs = timedNs / static_cast<double>(std::max(frames, 1LL));
+    if (withUi) g_frameNs = frameNs;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
-    state.counters["sim_s_per_wall_s"] = kFrame * 1e9 / std::max(g_frameNs, 1.0);
+    state.counters["sim_s_per_wall_s"] = kFrame * 1e9 / std::max(frameNs, 1.0);
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+    RunFrames(state, true);
+}
+void BM_LevelFrameWithoutUiPass(benchmark::State& state) {
+    RunFrames(state, false);
 }
 
 BENCHMARK(BM_RawPhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_LevelFrameWithoutUiPass)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 
