@@ -294,6 +294,75 @@ TEST_F(CarControllerTest, MotorHapticPulses) {
     }
 }
 
+TEST_F(CarControllerTest, BridgeAssistTiltsTheNoseUpAndSettlesWhenLevel) {
+    eng::GameObject* bridge = FlatGround();
+    bridge->tag = "Bridge";
+    CarController* c = SpawnCar({0.f, 2.f}, 60.f);  // steep against the planks, not touching them
+    for (Rigidbody2D* b : {c->rigidBody.get(), &FrontBody(c), &BackBody(c)})
+        b->SetGravityScale(0.f);
+    Hold();
+    Frames(2);  // the touch and the probes land in the first frame, the assist in the next step
+    ASSERT_TRUE(c->isOnBridge());
+    EXPECT_GT(c->carAngleToGround(), 50.f);
+    EXPECT_TRUE(c->bridgeMove());
+    EXPECT_GT(c->rigidBody->angularVelocity(), 0.f);  // counter-clockwise: nose up
+    const eng::Vec2 right = eng::ToVec2(c->transform()->right());
+    EXPECT_GT(glm::dot(FrontBody(c).velocity(), right), 0.f);  // the front wheel is pulled forward
+
+    // Level again: once the probes see it, the next step settles the car:
+    // the wheels stop and the chassis's turn halves.
+    Release();
+    Frames(1);
+    c->transform()->SetEulerAngles({0.f, 0.f, 0.f});  // the wheels, its children, come along
+    for (Rigidbody2D* b : {c->rigidBody.get(), &FrontBody(c), &BackBody(c)}) {
+        b->SetVelocity({0.f, 0.f});
+        b->SetAngularVelocity(0.f);
+    }
+    Frames(1);
+    ASSERT_LT(c->carAngleToGround(), 20.f);
+    c->rigidBody->SetAngularVelocity(40.f);
+    FrontBody(c).SetAngularVelocity(-500.f);
+    BackBody(c).SetAngularVelocity(-500.f);
+    engine.RunFrames(1, 1.f / 90.f);
+    EXPECT_FALSE(c->bridgeMove());
+    // Halved to 20 before the solver, which then shares some with the wheels
+    // (without the halving the chassis keeps about 28).
+    EXPECT_GT(c->rigidBody->angularVelocity(), 8.f);
+    EXPECT_LT(c->rigidBody->angularVelocity(), 20.f);
+    EXPECT_NEAR(FrontBody(c).angularVelocity(), 0.f, 5.f);
+}
+
+TEST_F(CarControllerTest, MotorSoundFollowsTheWheelSpin) {
+    FlatGround();
+    CarController* c = SpawnCar();
+    Frames(30);
+    c->SetEnabled(false);  // drive the filters by hand
+    const float m = c->maxAngularVelocity();
+    struct Case {
+        float spin, volume;
+        float high, low, pitch, road;
+    };
+    const Case cases[] = {
+        {0.f, 1.f, 0.f, 0.3f, 1.f, 0.f},              // at rest: the low idle only
+        {-0.25f * m, 1.f, 0.1f, 0.55f, 1.15f, 0.3f},  // a quarter of the limit
+        {-m, 1.f, 0.4f, 0.8f, 1.3f, 0.6f},            // flat out
+        {-m, 0.65f, 0.26f, 0.52f, 1.3f, 0.39f},       // an opponent's share
+    };
+    for (const Case& k : cases) {
+        for (int i = 0; i < 240; ++i) {
+            FrontBody(c).SetAngularVelocity(k.spin);
+            BackBody(c).SetAngularVelocity(k.spin);
+            Frames(1);
+            c->MotorSound(k.volume);
+        }
+        SCOPED_TRACE("spin " + std::to_string(k.spin) + " × " + std::to_string(k.volume));
+        EXPECT_NEAR(c->audioHigh()->volume(), k.high, 0.01f);
+        EXPECT_NEAR(c->audioLow()->volume(), k.low, 0.01f);
+        EXPECT_NEAR(c->audioHigh()->pitch(), k.pitch, 0.01f);
+        EXPECT_NEAR(c->audioRoadContact()->volume(), k.road, 0.01f);
+    }
+}
+
 class RecordingPlate : public game::ACarNamePlate {
   public:
     void UpdateRank(int rank) override { ranks.push_back(rank); }
