@@ -66,7 +66,7 @@ class CarController : public eng::Component {
     static constexpr float kGroundProbeLength = 5.f;
     /// Drive factor behind the level origin (chassis x < 0).
     static constexpr float kBehindOriginFactor = 0.6f;
-    /// Motor sound names and the loop the level starts.
+    /// Sound effects of the three motor loops.
     static constexpr const char* kMotorLowSfx = "Motor Idle low";
     static constexpr const char* kMotorHighSfx = "Motor Idle high 2";
     static constexpr const char* kRoadContactSfx = "Tire on Rocks";
