@@ -19,12 +19,25 @@ std::vector<Handle<Canvas>>& Registry() {
 
 // Position of an object in scene order: scene rank, then sibling indices
 // from the root down. Lexicographic order of these keys is depth-first order.
-std::vector<int> HierarchyKey(const GameObject& go) {
-    std::vector<int> key;
+// The path of sibling indices from the scene down to `go` (active scene first).
+void HierarchyKey(const GameObject& go, std::vector<int>& key) {
+    key.clear();
     for (const Transform* t = go.transform(); t; t = t->parent()) key.push_back(t->GetSiblingIndex());
     key.push_back(go.scene() == &SceneManager::ActiveScene() ? 0 : 1);
     std::reverse(key.begin(), key.end());
-    return key;
+}
+
+// Reused between calls so the per-frame layout and draw passes allocate
+// nothing once the canvas count is stable. Filled and sorted without calling
+// out, so it cannot be re-entered.
+struct KeyedCanvas {
+    std::vector<int> key;
+    Canvas* canvas = nullptr;
+    size_t order = 0;  // registry order, the tie-break that keeps the sort stable
+};
+std::vector<KeyedCanvas>& SortScratch() {
+    static std::vector<KeyedCanvas> scratch;
+    return scratch;
 }
 
 }  // namespace
@@ -67,25 +80,42 @@ void Canvas::OnDisable() {
 
 void Canvas::OnDestroy() { OnDisable(); }
 
-std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
-    std::vector<std::pair<std::vector<int>, Canvas*>> found;
+void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
+    out.clear();
+    std::vector<KeyedCanvas>& found = SortScratch();
+    size_t n = 0;
     for (const Handle<Canvas>& h : Registry()) {
         Canvas* c = h.get();
         if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
-        found.emplace_back(HierarchyKey(*c->gameObject()), c);
+        if (n == found.size()) found.emplace_back();
+        HierarchyKey(*c->gameObject(), found[n].key);
+        found[n].canvas = c;
+        found[n].order = n;
+        ++n;
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-        if (a.second->sortingOrder != b.second->sortingOrder) return a.second->sortingOrder < b.second->sortingOrder;
-        return a.first < b.first;
+    std::sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), [](const KeyedCanvas& a, const KeyedCanvas& b) {
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        if (a.key != b.key) return a.key < b.key;
+        return a.order < b.order;
     });
+    for (size_t i = 0; i < n; ++i) out.push_back(found[i].canvas);
+}
+
+std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
     std::vector<Canvas*> out;
-    out.reserve(found.size());
-    for (auto& f : found) out.push_back(f.second);
+    RootCanvasesInDrawOrder(out);
     return out;
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* canvas : RootCanvasesInDrawOrder()) internal::UpdateCanvasLayout(*canvas);
+    // Layout may add or remove canvases: walk a snapshot, kept between frames.
+    static std::vector<Canvas*> canvases;
+    static bool running = false;
+    if (running) return;
+    running = true;
+    RootCanvasesInDrawOrder(canvases);
+    for (size_t i = 0; i < canvases.size(); ++i) internal::UpdateCanvasLayout(*canvases[i]);
+    running = false;
 }
 
 }  // namespace eng

@@ -42,6 +42,8 @@ public:
 
     /// Enabled root canvases on active objects, in draw order (bottom first).
     static std::vector<Canvas*> RootCanvasesInDrawOrder();
+    /// The same into a caller's list (cleared first), for per-frame passes.
+    static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
     /// Runs the layout groups of every root canvas and refreshes all rects,
     /// as done before each draw and each pointer pass.
     static void ForceUpdateCanvases();

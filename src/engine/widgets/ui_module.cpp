@@ -64,7 +64,8 @@ void UiModule::PollInput() {
     // Layout first, so this frame's code reads laid-out positions (and the
     // ray casts below see them).
     Canvas::ForceUpdateCanvases();
-    std::vector<PointerSample> samples;
+    std::vector<PointerSample>& samples = m_samples;  // reused: no allocation per frame
+    samples.clear();
     for (const Touch& t : Input::touches()) {
         if (t.source == TouchSource::Keys) continue;
         samples.push_back({t.fingerId, WindowToScreen(t.position), ToPointerPhase(t.phase)});

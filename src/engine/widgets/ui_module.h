@@ -9,6 +9,8 @@
 //     batch from the renderer's overlay hook, right before the batch is drawn.
 // Headless runs get pointer events and animators, and no drawing.
 
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/widgets/pointer_event_system.h"
 
@@ -37,6 +39,7 @@ private:
     void HookRenderer();
 
     PointerEventSystem m_pointers;
+    std::vector<PointerSample> m_samples;
     int m_overlay = 0;
     bool m_hooked = false;
 };
