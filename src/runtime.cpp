@@ -24,6 +24,8 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeConfig& config, std::strin
     std::unique_ptr<Runtime> rt(new Runtime());
     rt->m_config = config;
     eng::Application::SetHeadless(config.headless);
+    // Nothing is drawn headless: skip work that only changes the picture.
+    eng::Application::SetSkipInvisibleWork(config.headless);
     rt->m_engine = std::make_unique<eng::Engine>();
 
     if (config.headless) {

@@ -1,5 +1,7 @@
 #include "vehicle/mesh_deformer.h"
 
+#include "engine/core/application.h"
+
 #include "app/application_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
@@ -50,6 +52,7 @@ void MeshDeformer::Start() {
 
 void MeshDeformer::FixedUpdate() {
     if (numRay <= 0 || !m_deformingMesh) return;
+    if (eng::Application::skipsInvisibleWork()) return;  // the dents are only seen
     const GameConfig* config = ApplicationManager::config();
     const int mask =
         static_cast<int>(config ? config->game.groundLayerMask : GameSettings{}.groundLayerMask);
@@ -99,6 +102,7 @@ void MeshDeformer::UpdateVertex(int i) {
 
 void MeshDeformer::Update() {
     if (!m_deformingMesh) return;
+    if (eng::Application::skipsInvisibleWork()) return;
     for (int i = 0; i < static_cast<int>(m_displacedVertices.size()); ++i) UpdateVertex(i);
     m_deformingMesh->SetVertices(m_displacedVertices);
     m_deformingMesh->RecalculateNormals();

@@ -1,5 +1,7 @@
 #include "vehicle/tire.h"
 
+#include "engine/core/application.h"
+
 #include <algorithm>
 
 #include "app/application_manager.h"
@@ -198,6 +200,8 @@ void Tire::ReplaceVertex(int beamID, float percentMove) {
 
 void Tire::UpdateVertices() {
     if (!m_tireMesh || m_listVertexInfos.empty()) return;
+    // The flattening is only seen on screen; contacts are counted elsewhere.
+    if (eng::Application::skipsInvisibleWork()) return;
     if (m_nbSubdiv != kSectorCount)
         eng::LogOnce(eng::LogLevel::Error,
                      "Tire on '" + gameObject()->name +

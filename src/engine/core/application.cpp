@@ -8,6 +8,7 @@ struct AppState {
     int targetFrameRate = 60;
     bool vSync = true;
     bool headless = true;
+    bool skipInvisible = false;
     std::string dataPath;
     std::string contentPath = "data";
     std::string language = "en-US";
@@ -28,6 +29,8 @@ void Application::Quit() {
 }
 bool Application::isHeadless() { return State().headless; }
 void Application::SetHeadless(bool headless) { State().headless = headless; }
+bool Application::skipsInvisibleWork() { return State().skipInvisible; }
+void Application::SetSkipInvisibleWork(bool skip) { State().skipInvisible = skip; }
 const std::string& Application::persistentDataPath() { return State().dataPath; }
 void Application::SetPersistentDataPath(std::string path) { State().dataPath = std::move(path); }
 const std::string& Application::contentPath() { return State().contentPath; }

@@ -18,6 +18,11 @@ public:
     static void Quit();
     static bool isHeadless();
     static void SetHeadless(bool headless);
+    /// Headless game runs set this: work whose only effect is on screen
+    /// (mesh deformation, normals) may be skipped. Off by default, so tests
+    /// of that work see it run.
+    static bool skipsInvisibleWork();
+    static void SetSkipInvisibleWork(bool skip);
     /// The persistent data folder (set at start-up by main).
     static const std::string& persistentDataPath();
     static void SetPersistentDataPath(std::string path);
