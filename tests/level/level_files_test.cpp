@@ -158,7 +158,9 @@ TEST(GeneratedTrack, TheGentleCurveIsSeededFlatAtTheStartAndBounded) {
         differs |= a[i].value != c[i].value;
         EXPECT_GE(a[i].value, settings.minHeight);
         EXPECT_LE(a[i].value, settings.maxHeight);
-        if (i > 0) EXPECT_LE(std::abs(a[i].value - a[i - 1].value), settings.maxStep + 1e-6f);
+        if (i > 0) {
+            EXPECT_LE(std::abs(a[i].value - a[i - 1].value), settings.maxStep + 1e-6f);
+        }
     }
     EXPECT_TRUE(differs) << "another seed gave the same track";
     for (int i = 0; i <= settings.flatStartKeys; ++i) EXPECT_EQ(a[i].value, settings.startHeight);

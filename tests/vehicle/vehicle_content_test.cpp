@@ -63,9 +63,9 @@ TEST_F(VehicleContentTest, ACarDressedFromTheCatalogueLooks) {
     // The wheels' outer faces stand in front of the body (the camera looks from −z).
     const eng::Bounds shell =
         c->carBody()->GetComponentInChildren<eng::MeshRenderer>()->worldBounds();
-    const eng::Bounds wheel =
+    const eng::Bounds wheelBounds =
         c->frontTire()->wheelModel()->GetComponentInChildren<eng::MeshRenderer>()->worldBounds();
-    EXPECT_LT(wheel.min().z, shell.min().z);
+    EXPECT_LT(wheelBounds.min().z, shell.min().z);
 }
 
 TEST(VehicleSkinTest, SkinsByName) {
