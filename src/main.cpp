@@ -9,7 +9,6 @@
 #include "app/init_scene.h"
 #include "command_line.h"
 #include "content/content.h"
-#include "content/vehicle_looks.h"
 #include "level/level_play.h"
 #include "runtime.h"
 #include "engine/core/core.h"
@@ -36,7 +35,6 @@ int Run(const game::Options& options) {
 
     // Authored content first: a broken content file stops start-up here.
     if (!game::LoadContent(eng::Application::contentPath())) return 1;
-    game::RegisterVehicleLooks();
 
     game::RuntimeConfig config;
     config.headless = options.headless;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/authored_content.h"
+#include "content/vehicle_looks.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -49,6 +50,7 @@ bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error) {
     RegisterEnvironmentLooks(looks.looks, content.assets);
     RegisterTrackObjectTemplates();
     RegisterVehicleContent();
+    RegisterVehicleLooks();  // car models, flags, trail, paints, effects
     const LevelContentResult levels = LoadLevelTemplates(root, content.assets);
     if (!levels.ok) {
         error = levels.error;
