@@ -3,6 +3,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -147,6 +148,10 @@ eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
 
         CarController* controller =
             spec.addController ? spec.addController(root) : root.AddComponent<CarController>();
+        // The player's car carries the scene's ears while it lives: its
+        // controller (created first) turns the game manager's fallback
+        // listener off, and back on at teardown.
+        if (spec.tag == kPlayerTag) root.AddComponent<eng::AudioListener>();
 
         auto tireMaterial =
             eng::PhysicsMaterial2D::Create("Tire", spec.tireFriction, spec.tireBounciness);
