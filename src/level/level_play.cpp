@@ -59,6 +59,9 @@ bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error) {
 
     MainSceneOptions scene;
     scene.startLevelAtOnce = setup.startLevel;
+    // Players in a window go on from level to level; automation (headless)
+    // stops at the first result so reports describe it.
+    scene.continueAfterResult = setup.startLevel && !eng::Application::isHeadless();
     RegisterMainScene(scene);
 
     if (bot || !setup.reportPath.empty()) {

@@ -1,5 +1,7 @@
 #include "level/main_scene.h"
 
+#include "engine/core/time.h"
+
 #include <vector>
 
 #include "engine/audio/audio_listener.h"
@@ -63,13 +65,32 @@ void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::
 }
 
 void LevelStarter::Start() {
+    if (options.continueAfterResult) {
+        m_levelEnd = GameManager::OnLevelEnd.Add([this](bool won) {
+            m_resultPending = true;
+            m_lastWon = won;
+            m_resultAt = eng::Time::unscaledTime();
+        });
+    }
     if (!options.loadNextLevelOnStart) return;
     if (GameManager* gm = GameManager::Instance()) gm->LoadNextLevel();
 }
 
+void LevelStarter::OnDestroy() { m_levelEnd.Disconnect(); }
+
 void LevelStarter::Update() {
-    if (!options.startLevelAtOnce) return;
     GameManager* gm = GameManager::Instance();
+    if (m_resultPending && gm && eng::Time::unscaledTime() - m_resultAt >= options.continueDelay) {
+        m_resultPending = false;
+        if (gm->gameState == GameState::EndGame) {
+            if (m_lastWon) {
+                gm->LoadNextLevel();
+            } else {
+                gm->RestartLevel();  // waits for the next touch
+            }
+        }
+    }
+    if (!options.startLevelAtOnce) return;
     Level* level = gm ? gm->currentLevel.get() : nullptr;
     if (!level || m_startedLevel.get() == level || gm->gameState != GameState::InMenu ||
         !level->vehicle())

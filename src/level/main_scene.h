@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
 
@@ -22,6 +23,10 @@ struct MainSceneOptions {
     bool loadNextLevelOnStart = true;
     /// Start each loaded level at once instead of waiting for a start button.
     bool startLevelAtOnce = false;
+    /// Until the result screens exist: a few seconds after a level ends, go
+    /// on by itself (the next level after a win, a retry after a failure).
+    bool continueAfterResult = false;
+    float continueDelay = 2.5f;  ///< s of real time after the result
 };
 
 /// Registers the builder of "MainScene". `extra` runs after the scene's own
@@ -37,9 +42,14 @@ class LevelStarter final : public eng::Component {
 
     void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
   private:
     eng::Handle<eng::Component> m_startedLevel;  // the level last started
+    eng::ScopedConnection m_levelEnd;
+    bool m_resultPending = false;
+    bool m_lastWon = false;
+    float m_resultAt = 0.f;  // unscaled time of the result
 };
 
 }  // namespace game
