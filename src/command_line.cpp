@@ -31,7 +31,8 @@ std::string UsageText(const std::string& program) {
            "                       next to the program's source tree)\n"
            "  --offline            behave as if there were no internet connection\n"
            "  --screenshot PATH    write a PNG of the last frame to PATH (windowed runs)\n"
-           "  --start-level        start the next level at once\n"
+           "  --start-level        start the next level at once; in a window the game then\n"
+           "                       goes on by itself after each result (next level or retry)\n"
            "  --bot hold|smart     let a driving bot hold the finger down ('smart' also\n"
            "                       lifts it in the air to land level)\n"
            "  --report PATH        at exit, write a JSON summary of the run to PATH\n";
