@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstdlib>
 
 #include "engine/core/time.h"
@@ -58,6 +60,11 @@ TEST_F(LevelWindow, TheFirstLevelShowsSkyRoadCarAndWheels) {
     session.Frames(119);
     eng::Time::SetTimeScale(0.f);  // hold the scene still for the comparison frame
     const eng::Bitmap shot = Capture(session, "level0.png");
+    // A race frame stays within the phone's draw-call budget.
+    const eng::RenderStats& stats = eng::Renderer::TryGet()->stats();
+    EXPECT_GT(stats.drawCalls, 0);
+    EXPECT_LE(stats.drawCalls, 150) << stats.triangles << " triangles";
+    std::printf("level 0 frame: %d draw calls, %d triangles\n", stats.drawCalls, stats.triangles);
 
     game::CarController* car = session.car();
     ASSERT_NE(car, nullptr);

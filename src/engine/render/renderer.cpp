@@ -72,6 +72,28 @@ bool InMask(const Camera& cam, const Component& c) {
     const int layer = c.gameObject()->layer();
     return ((cam.cullingMask >> static_cast<uint32_t>(layer)) & 1u) != 0;
 }
+
+// False only when the box lies wholly outside one side of the view volume
+// (conservative: a box that straddles a corner is still drawn). The box is
+// grown a little so meshes whose bounds lag their vertices (deforming
+// tires) never pop at the screen's edge.
+bool MayBeVisible(const Mat4& viewProj, const Bounds& bounds) {
+    const Vec3 e = bounds.extents * 1.1f + Vec3(0.05f);
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner = bounds.center + Vec3((i & 1) ? e.x : -e.x, (i & 2) ? e.y : -e.y, (i & 4) ? e.z : -e.z);
+        const Vec4 c = viewProj * Vec4(corner, 1.f);
+        outside[0] += c.x < -c.w;
+        outside[1] += c.x > c.w;
+        outside[2] += c.y < -c.w;
+        outside[3] += c.y > c.w;
+        outside[4] += c.z < -c.w;
+        outside[5] += c.z > c.w;
+    }
+    for (int n : outside)
+        if (n == 8) return false;
+    return true;
+}
 }  // namespace
 
 struct Renderer::Impl {
@@ -339,6 +361,10 @@ void Renderer::DrawFrame() {
             if (!InMask(*cam, *mr)) continue;
             Mesh* mesh = mr->drawnMesh();
             if (!mesh || mesh->vertexCount() == 0) continue;
+            if (!MayBeVisible(viewProj, mr->worldBounds())) {
+                ++m_stats.culled;
+                continue;
+            }
             const Mat4& model = mr->transform()->localToWorldMatrix();
             const auto& mats = mr->sharedMaterials();
             const int subs = std::min(mesh->subMeshCount(), static_cast<int>(mats.size()));

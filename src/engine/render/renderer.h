@@ -29,6 +29,7 @@ struct RenderStats {
     int instances = 0;     ///< mesh instances drawn (≥ mesh draw calls)
     int uiDrawCalls = 0;   ///< of drawCalls, those of the 2D batch
     int cameras = 0;
+    int culled = 0;        ///< mesh renderers skipped as wholly outside a camera's view
 };
 
 class Renderer final : public EngineModule {

@@ -136,9 +136,13 @@ TEST_F(RenderWindowTest, RepeatedMeshesWithOneMaterialDrawInOneCall) {
     for (int i = 0; i < 60; ++i)
         MakeMesh("Tree", tree, leaves, {static_cast<float>(i % 10) - 5.f, static_cast<float>(i / 10) - 3.f, 0.f});
     engine.Tick(1.f / 60.f);
-    EXPECT_EQ(renderer->stats().drawCalls, 1);
-    EXPECT_EQ(renderer->stats().instances, 60);
-    EXPECT_EQ(renderer->stats().triangles, 60 * 14);
+    // The grid is wider than the portrait view: the trees wholly outside it
+    // are culled, the rest draw in one instanced call.
+    const RenderStats& stats = renderer->stats();
+    EXPECT_EQ(stats.drawCalls, 1);
+    EXPECT_GT(stats.culled, 0);
+    EXPECT_EQ(stats.instances + stats.culled, 60);
+    EXPECT_EQ(stats.triangles, stats.instances * 14);
 }
 
 TEST_F(RenderWindowTest, SkyGradientAndTextureRowsUpTheRightWay) {
