@@ -62,13 +62,29 @@ const Mat4& Transform::localToWorldMatrix() const {
     if (m_worldDirty) {
         Mat4 local = glm::translate(Mat4(1.f), m_localPosition) * glm::mat4_cast(m_localRotation) *
                      glm::scale(Mat4(1.f), m_localScale);
-        m_world = m_parent ? m_parent->localToWorldMatrix() * local : local;
+        if (m_parent) {
+            m_world = m_parent->localToWorldMatrix() * local;
+            m_worldRotation = m_parent->rotation() * m_localRotation;
+        } else {
+            m_world = local;
+            m_worldRotation = m_localRotation;
+        }
         m_worldDirty = false;
+        m_inverseDirty = true;
     }
     return m_world;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+const Mat4& Transform::WorldInverse() const {
+    const Mat4& world = localToWorldMatrix();
+    if (m_inverseDirty) {
+        m_worldInverse = glm::inverse(world);
+        m_inverseDirty = false;
+    }
+    return m_worldInverse;
+}
+
+Mat4 Transform::worldToLocalMatrix() const { return WorldInverse(); }
 
 Vec3 Transform::position() const {
     if (!m_parent) return m_localPosition;
@@ -81,7 +97,9 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::rotation() const {
-    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+    if (!m_parent) return m_localRotation;
+    localToWorldMatrix();  // derives the world rotation with the matrix
+    return m_worldRotation;
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -102,7 +120,7 @@ Vec3 Transform::lossyScale() const {
 }
 
 Vec3 Transform::TransformPoint(Vec3 p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1.f)); }
-Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(worldToLocalMatrix() * Vec4(p, 1.f)); }
+Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(WorldInverse() * Vec4(p, 1.f)); }
 Vec3 Transform::TransformDirection(Vec3 d) const { return rotation() * d; }
 Vec3 Transform::InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
 Vec3 Transform::TransformVector(Vec3 v) const { return Vec3(localToWorldMatrix() * Vec4(v, 0.f)); }

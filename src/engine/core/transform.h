@@ -91,8 +91,14 @@ private:
     Vec3 m_localPosition{0.f};
     Quat m_localRotation{1.f, 0.f, 0.f, 0.f};
     Vec3 m_localScale{1.f};
+    // World values, derived together from the local pose and the parent's.
     mutable Mat4 m_world{1.f};
+    mutable Quat m_worldRotation{1.f, 0.f, 0.f, 0.f};
+    mutable Mat4 m_worldInverse{1.f};  ///< valid only while !m_inverseDirty
     mutable bool m_worldDirty = true;
+    mutable bool m_inverseDirty = true;
+
+    const Mat4& WorldInverse() const;
 };
 
 }  // namespace eng
