@@ -18,9 +18,12 @@ namespace {
 
 /// Turns `satellite` about `pivot` around `axis` by `degrees`, as a rigid
 /// rotation of its offset from the pivot.
-void RotateAround(eng::Transform& satellite, eng::Vec3 pivot, eng::Vec3 axis, float degrees) {
+/// Orbits the satellite about the pivot and sets its world rotation, in one
+/// change of its transform.
+void OrbitAndOrient(eng::Transform& satellite, eng::Vec3 pivot, eng::Vec3 axis, float degrees,
+                    const eng::Quat& rotation) {
     const eng::Quat turn = glm::angleAxis(degrees * eng::kDeg2Rad, glm::normalize(axis));
-    satellite.SetPosition(pivot + turn * (satellite.position() - pivot));
+    satellite.SetPositionAndRotation(pivot + turn * (satellite.position() - pivot), rotation);
 }
 
 }  // namespace
@@ -51,14 +54,10 @@ void Diamond::Update() {
     if (!inView) return;
     const float step = -(m_speed * eng::Time::deltaTime());
     static const eng::Quat upright = eng::EulerToQuat({-90.f, 0.f, 0.f});
-    if (eng::GameObject* left = m_diamondChildLeft.get()) {
-        RotateAround(*left->transform(), pivot, {1.f, 1.f, 0.f}, step);
-        left->transform()->SetRotation(upright);
-    }
-    if (eng::GameObject* right = m_diamondChildRight.get()) {
-        RotateAround(*right->transform(), pivot, {-1.f, 1.f, 0.f}, step);
-        right->transform()->SetRotation(upright);
-    }
+    if (eng::GameObject* left = m_diamondChildLeft.get())
+        OrbitAndOrient(*left->transform(), pivot, {1.f, 1.f, 0.f}, step, upright);
+    if (eng::GameObject* right = m_diamondChildRight.get())
+        OrbitAndOrient(*right->transform(), pivot, {-1.f, 1.f, 0.f}, step, upright);
 }
 
 void Diamond::OnTriggerEnter2D(eng::Collider2D& other) {

@@ -231,7 +231,15 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         for (Collider2D* c : m_colliders) c->Refilter();
     }
     for (size_t i = 0; i < m_bodies.size(); ++i) m_bodies[i]->SyncFromTransform();
-    for (size_t i = 0; i < m_colliders.size(); ++i) m_colliders[i]->SyncBeforeStep();
+    m_changedColliderTransforms.clear();
+    if (m_changedColliderTransforms.capacity() < m_colliders.size())
+        m_changedColliderTransforms.reserve(m_colliders.size());
+    for (size_t i = 0; i < m_colliders.size(); ++i) {
+        Collider2D* c = m_colliders[i];
+        Transform* t = c->transform();
+        if (t->hasChanged) m_changedColliderTransforms.push_back(t);
+        c->SyncBeforeStep();
+    }
     for (Rigidbody2D* b : m_bodies) b->StartMoves(dt);
 
     if (!m_pendingJoints.empty()) {
@@ -257,9 +265,16 @@ void PhysicsWorld::WriteBackAfterStep() {
         m_bodyOrderDirty = false;
     }
     for (Rigidbody2D* b : m_bodies) b->WriteToTransform();
-    // Everything physics reads from transforms is in sync now.
-    for (Rigidbody2D* b : m_bodies) b->transform()->hasChanged = false;
-    for (Collider2D* c : m_colliders) c->transform()->hasChanged = false;
+    // Everything physics reads from transforms is in sync now. A collider's
+    // transform changed either before the sync (recorded there) or by a
+    // body's write-back above, and then the collider sits on that body or on
+    // a body below it: no need to visit every collider of the world.
+    for (Rigidbody2D* b : m_bodies) {
+        b->transform()->hasChanged = false;
+        for (Collider2D* c : b->m_colliders) c->transform()->hasChanged = false;
+    }
+    for (Transform* t : m_changedColliderTransforms) t->hasChanged = false;
+    m_changedColliderTransforms.clear();
 }
 
 // ---------------------------------------------------------------- callbacks

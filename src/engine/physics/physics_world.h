@@ -143,6 +143,9 @@ private:
     std::vector<Rigidbody2D*> m_bodies;  // write-back order: parents first
     bool m_bodyOrderDirty = false;
     std::vector<Collider2D*> m_colliders;
+    // Collider transforms that had hasChanged at this step's sync (reused):
+    // only these and the colliders of bodies are cleared after the write-back.
+    std::vector<Transform*> m_changedColliderTransforms;
     std::vector<Joint2D*> m_joints;
     std::vector<Joint2D*> m_pendingJoints;
     std::vector<Pair> m_pairs;         // sorted; overlapping after the last step
