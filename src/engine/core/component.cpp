@@ -6,9 +6,7 @@ namespace eng {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_gameObject->transform(); }
 const std::string& Component::name() const { return m_gameObject->name; }
-bool Component::CompareTag(std::string_view tag) const { return m_gameObject->CompareTag(tag); }
 
 bool Component::isActiveAndEnabled() const {
     return m_enabled && m_awoken && !m_destroying && m_gameObject->activeInHierarchy();

@@ -116,6 +116,10 @@ private:
 
 namespace eng {
 
+// Called for every component many times a frame: defined here to inline.
+inline Transform* Component::transform() const { return m_gameObject->transform(); }
+inline bool Component::CompareTag(std::string_view tag) const { return m_gameObject->CompareTag(tag); }
+
 template <class T>
 T* Component::GetComponent() const {
     return m_gameObject->template GetComponent<T>();

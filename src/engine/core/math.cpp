@@ -148,8 +148,5 @@ Vec3 ClampLength(Vec3 v, float maxLength) {
     return v;
 }
 
-bool IsFinite(float v) { return std::isfinite(v); }
-bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace eng

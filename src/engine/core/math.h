@@ -99,8 +99,8 @@ Vec2 Rotate(Vec2 v, float degrees);
 Vec2 ClampLength(Vec2 v, float maxLength);
 Vec3 ClampLength(Vec3 v, float maxLength);
 
-bool IsFinite(float v);
-bool IsFinite(Vec2 v);
-bool IsFinite(Vec3 v);
+inline bool IsFinite(float v) { return std::isfinite(v); }
+inline bool IsFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool IsFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace eng
