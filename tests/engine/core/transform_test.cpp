@@ -31,6 +31,37 @@ TEST_F(TransformTest, WorldPoseFollowsParent) {
     ExpectVec(p->InverseTransformPoint(p->TransformPoint({3, 4, 5})), {3, 4, 5}, "inverse");
 }
 
+TEST_F(TransformTest, CachedWorldValuesFollowEveryAncestorChange) {
+    // Grandchild values read once (so cached), then each ancestor changes.
+    auto* a = eng::GameObject::Create("A")->transform();
+    auto* b = eng::GameObject::Create("B", a)->transform();
+    auto* c = eng::GameObject::Create("C", b)->transform();
+    b->SetLocalPosition({1, 0, 0});
+    c->SetLocalPosition({1, 0, 0});
+    ExpectVec(c->position(), {2, 0, 0}, "before");
+    EXPECT_NEAR(c->eulerAngles().z, 0.f, 1e-3f);
+    ExpectVec(b->InverseTransformPoint({2, 0, 0}), {1, 0, 0}, "inverse before");
+
+    a->SetEulerAngles({0, 0, 90});
+    ExpectVec(c->position(), {0, 2, 0}, "root turned");
+    EXPECT_NEAR(c->eulerAngles().z, 90.f, 1e-3f);
+    ExpectVec(b->InverseTransformPoint({0, 2, 0}), {1, 0, 0}, "inverse after the root turned");
+    ExpectVec(c->TransformDirection({1, 0, 0}), {0, 1, 0}, "direction after the root turned");
+
+    b->SetLocalRotation(eng::EulerToQuat({0, 0, 90}));
+    EXPECT_NEAR(c->eulerAngles().z, 180.f, 1e-3f);
+    ExpectVec(c->position(), {-1, 1, 0}, "middle turned");
+    c->SetPosition({0, 0, 0});
+    ExpectVec(c->localPosition(), {0, 1, 0}, "world to local through the turned chain");
+
+    c->SetParent(a, true);  // out from under b: world pose kept, caches of the new chain
+    ExpectVec(c->position(), {0, 0, 0}, "re-parented");
+    EXPECT_NEAR(c->eulerAngles().z, 180.f, 1e-3f);
+    a->SetPosition({5, 0, 0});
+    ExpectVec(c->position(), {5, 0, 0}, "new parent moved");
+    ExpectVec(a->InverseTransformPoint({5, 1, 0}), {1, 0, 0}, "inverse of the moved root");
+}
+
 TEST_F(TransformTest, SetParentKeepsOrResetsWorldPose) {
     auto* a = eng::GameObject::Create("A")->transform();
     auto* b = eng::GameObject::Create("B")->transform();

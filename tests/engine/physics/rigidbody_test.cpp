@@ -272,6 +272,42 @@ TEST_F(RigidbodyTest, ChildCollidersBelongToTheParentBody) {
     EXPECT_FLOAT_EQ(part->transform()->position().y, y);
 }
 
+TEST_F(RigidbodyTest, StepsClearHasChangedAndCodeMovesStillReachColliders) {
+    MakeGround();
+    GameObject* car = GameObject::Create("Car");
+    car->transform()->SetPosition({0.f, 3.f, 0.f});
+    car->AddComponent<Rigidbody2D>();
+    GameObject* part = GameObject::Create("Part", car->transform());
+    part->transform()->SetLocalPosition({1.f, 0.f, 0.f});
+    auto* box = part->AddComponent<BoxCollider2D>();
+    // A static collider under a plain (body-less) parent.
+    GameObject* holder = GameObject::Create("Holder");
+    holder->transform()->SetPosition({20.f, 5.f, 0.f});
+    GameObject* post = GameObject::Create("Post", holder->transform());
+    auto* postBox = post->AddComponent<BoxCollider2D>();
+
+    Step(3);  // falling: the body's write-back moves the part every step
+    EXPECT_FALSE(car->transform()->hasChanged);
+    EXPECT_FALSE(part->transform()->hasChanged);
+    EXPECT_FALSE(post->transform()->hasChanged);
+
+    // Code moves the part on the moving body: its shape follows next step.
+    part->transform()->SetLocalPosition({3.f, 0.f, 0.f});
+    Step();
+    EXPECT_FALSE(part->transform()->hasChanged);
+    EXPECT_NEAR(box->bounds().center.x - car->transform()->position().x, 3.f, 1e-3f);
+
+    // Code moves the static collider's parent: the collider follows, for good.
+    holder->transform()->SetPosition({30.f, 5.f, 0.f});
+    Step();
+    EXPECT_NEAR(postBox->bounds().center.x, 30.f, 1e-4f);
+    EXPECT_FALSE(post->transform()->hasChanged);
+    EXPECT_EQ(World().OverlapPoint({30.f, 5.f}), postBox);
+    EXPECT_EQ(World().OverlapPoint({20.f, 5.f}), nullptr);
+    Step(5);
+    EXPECT_NEAR(postBox->bounds().center.x, 30.f, 1e-4f);
+}
+
 TEST_F(RigidbodyTest, SleepingAndWaking) {
     MakeGround();
     GameObject* go = MakeBox("Box", {0.f, 0.5f}, {1.f, 1.f});
