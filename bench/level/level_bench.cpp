@@ -31,25 +31,7 @@
 #include "runtime.h"
 #include "vehicle/car_controller.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC cannot see that these pair with the replaced operator new above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "../allocation_counter.h"
 
 namespace {
 
@@ -158,11 +140,11 @@ void RunFrames(benchmark::State& state, bool withUi) {
     long long allocations = 0;
     double timedNs = 0.0;
     for (auto _ : state) {
-        const long long before = g_allocations.load(std::memory_order_relaxed);
+        const long long before = bench::AllocationCount();
         const auto t0 = Clock::now();
         game.Frame();
         timedNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += bench::AllocationCount() - before;
         ++frames;
         if (game.Gm()->gameState != game::GameState::InGame ||
             game.Car()->transform()->position().x > 600.f) {

@@ -21,25 +21,7 @@
 #include "vehicle/car_template.h"
 #include "vehicle/tire.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-// GCC cannot see that these pair with the replaced operator new above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "../allocation_counter.h"
 
 namespace {
 
@@ -145,9 +127,9 @@ void BM_TirePassAgainstBareRays(benchmark::State& state) {
         pass = MedianMicrosPerRay(31, 500, [&] { scene.tire->UpdateVertices(); });
         bare = MedianMicrosPerRay(31, 500,
                                   [&] { benchmark::DoNotOptimize(hits += scene.BareRays()); });
-        const long long before = g_allocations.load();
+        const long long before = bench::AllocationCount();
         scene.tire->UpdateVertices();
-        allocations = g_allocations.load() - before;
+        allocations = bench::AllocationCount() - before;
     }
     state.counters["us_per_ray_pass"] = pass;
     state.counters["us_per_ray_bare"] = bare;

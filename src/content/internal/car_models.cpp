@@ -32,18 +32,18 @@ constexpr Color kTailLight = Color::FromHex(0xE0402C);
 constexpr Color kChrome = Color::FromHex(0xC9CCD1);
 constexpr Color kRubber = Color::FromHex(0x2B2B2E);
 
-/// The chassis a model sits on, read from the car template's spec.
+/// The chassis a model sits on, read from the car template's settings.
 struct Frame {
     Vec2 front;                 ///< front wheel centre, chassis frame, m
     Vec2 back;                  ///< back wheel centre, m
     float wheelRadius = 0.47f;  ///< undeformed tread radius, m
 };
 
-Frame FrameOf(const CarSpec& spec) {
+Frame FrameOf(const CarSpec& car) {
     Frame f;
-    f.front = spec.frontWheel.position;
-    f.back = spec.backWheel.position;
-    f.wheelRadius = std::max(spec.frontWheel.tireOuterRadius, spec.backWheel.tireOuterRadius);
+    f.front = car.frontWheel.position;
+    f.back = car.backWheel.position;
+    f.wheelRadius = std::max(car.frontWheel.tireOuterRadius, car.backWheel.tireOuterRadius);
     return f;
 }
 

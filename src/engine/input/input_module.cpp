@@ -39,8 +39,8 @@ InputModule::InputModule(InputModuleConfig config) : m_useSdl(config.useSdl) {
     hooks = {};
     hooks.rumble = [this](float low, float high, uint32_t ms) { return RumbleAll(low, high, ms); };
     hooks.gamepadCount = [this] { return openGamepadCount(); };
-    Haptics::SetRumbleCallback([](HapticPattern, const RumbleSpec& spec) {
-        Input::Rumble(spec.lowFrequency, spec.highFrequency, spec.durationMs);
+    Haptics::SetRumbleCallback([](HapticPattern, const RumbleSpec& rumble) {
+        Input::Rumble(rumble.lowFrequency, rumble.highFrequency, rumble.durationMs);
     });
 
     if (!m_useSdl) return;
