@@ -1,5 +1,9 @@
 #include "level/diamond.h"
 
+#include <cmath>
+#include <limits>
+
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/physics/collider2d.h"
@@ -17,13 +21,25 @@ namespace game {
 namespace {
 
 /// Turns `satellite` about `pivot` around `axis` by `degrees`, as a rigid
-/// rotation of its offset from the pivot.
-/// Orbits the satellite about the pivot and sets its world rotation, in one
+/// rotation of its offset from the pivot, and sets its world rotation, in one
 /// change of its transform.
 void OrbitAndOrient(eng::Transform& satellite, eng::Vec3 pivot, eng::Vec3 axis, float degrees,
                     const eng::Quat& rotation) {
     const eng::Quat turn = glm::angleAxis(degrees * eng::kDeg2Rad, glm::normalize(axis));
     satellite.SetPositionAndRotation(pivot + turn * (satellite.position() - pivot), rotation);
+}
+
+/// Where the main camera stands along the track this frame (NaN without a
+/// camera), looked up once per frame for all the diamonds of a level.
+float MainCameraX() {
+    static int64_t frame = -1;
+    static float x = 0.f;
+    if (frame != eng::Time::frameCount()) {
+        frame = eng::Time::frameCount();
+        const eng::Camera* camera = eng::Camera::main();
+        x = camera ? camera->transform()->position().x : std::numeric_limits<float>::quiet_NaN();
+    }
+    return x;
 }
 
 }  // namespace
@@ -47,11 +63,11 @@ void Diamond::SetAnimated(bool animated) {
 
 void Diamond::Update() {
     const eng::Vec3 pivot = transform()->position();
-    const eng::Camera* camera = eng::Camera::main();
-    const bool inView =
-        !camera || std::abs(camera->transform()->position().x - pivot.x) < kAnimatedDistance;
+    const float cameraX = MainCameraX();
+    const bool inView = std::isnan(cameraX) || std::abs(cameraX - pivot.x) < kAnimatedDistance;
     if (inView != m_animated) SetAnimated(inView);
-    if (!inView) return;
+    // The satellites' orbit is only seen.
+    if (!inView || eng::Application::skipsInvisibleWork()) return;
     const float step = -(m_speed * eng::Time::deltaTime());
     static const eng::Quat upright = eng::EulerToQuat({-90.f, 0.f, 0.f});
     if (eng::GameObject* left = m_diamondChildLeft.get())

@@ -32,30 +32,53 @@ bool PassesFilter(const b2Fixture* fixture, int layerMask, bool hitTriggers) {
     return (static_cast<unsigned>(layerMask) >> (c->gameObject()->layer() & 31)) & 1u;
 }
 
-class ClosestRay final : public b2RayCastCallback {
+// One walk of the broad-phase tree along a ray, as b2World::RayCast does it,
+// with two changes: fixtures the mask or the trigger rule leaves out are
+// skipped before their shape is tested, and, when `testOrigin`, the fixtures
+// that contain the ray's origin are noted on the way (every such fixture's
+// box holds the origin, so the walk reaches it however far the ray has been
+// clipped). Box2D reports in any order; equal fractions and several
+// containing fixtures keep the lowest id so the answer does not depend on
+// tree layout.
+class RayWalk {
 public:
-    ClosestRay(int mask, bool hitTriggers) : m_mask(mask), m_hitTriggers(hitTriggers) {}
-    float ReportFixture(b2Fixture* fixture, const b2Vec2& at, const b2Vec2& surfaceNormal, float hitFraction) override {
-        if (!PassesFilter(fixture, m_mask, m_hitTriggers)) return -1.f;  // ignore, go on
-        // Box2D reports in any order; equal fractions keep the lower id so
-        // the answer does not depend on tree layout.
+    RayWalk(const b2BroadPhase& broadPhase, b2Vec2 origin, int mask, bool hitTriggers, bool testOrigin)
+        : m_broadPhase(broadPhase), m_origin(origin), m_mask(mask), m_hitTriggers(hitTriggers),
+          m_testOrigin(testOrigin) {}
+
+    // Called by b2DynamicTree::RayCast for each proxy whose box the ray
+    // crosses; returns the new clip fraction, or -1 to go on unclipped.
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(m_broadPhase.GetUserData(proxyId));
+        b2Fixture* fixture = proxy->fixture;
+        if (!PassesFilter(fixture, m_mask, m_hitTriggers)) return -1.f;
+        if (m_testOrigin && fixture->TestPoint(m_origin)) {
+            Collider2D* c = ColliderOf(fixture);
+            if (!inside || c->id() < inside->id()) inside = c;
+        }
+        b2RayCastOutput output;
+        if (!fixture->RayCast(&output, input, proxy->childIndex)) return -1.f;
         Collider2D* c = ColliderOf(fixture);
-        if (hit && hitFraction == fraction && c->id() > collider->id()) return hitFraction;
+        if (hit && output.fraction == fraction && c->id() > collider->id()) return output.fraction;
         hit = true;
         collider = c;
-        point = at;
-        normal = surfaceNormal;
-        fraction = hitFraction;
-        return hitFraction;  // clip the ray: only closer hits from now on
+        normal = output.normal;
+        fraction = output.fraction;
+        return output.fraction;  // clip the ray: only closer hits from now on
     }
+
+    Collider2D* inside = nullptr;
     bool hit = false;
     Collider2D* collider = nullptr;
-    b2Vec2 point, normal;
+    b2Vec2 normal;
     float fraction = 1.f;
 
 private:
+    const b2BroadPhase& m_broadPhase;
+    b2Vec2 m_origin;
     int m_mask;
     bool m_hitTriggers;
+    bool m_testOrigin;
 };
 
 class PointQuery final : public b2QueryCallback {
@@ -473,24 +496,35 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     const Vec2 dir = direction / len;
     const float castLength = std::min(distance, kMaxRayLength);
 
-    if (queriesStartInColliders) {
+    if (castLength <= 0.f) {
+        // No ray to walk: only the start point can be inside something.
+        if (!queriesStartInColliders) return out;
         PointQuery inside(ToB2(origin), layerMask, queriesHitTriggers);
         b2AABB box;
         box.lowerBound = ToB2(origin - Vec2(1e-4f));
         box.upperBound = ToB2(origin + Vec2(1e-4f));
         m_world->QueryAABB(&inside, box);
-        if (inside.found) {
-            out.collider = inside.found;
-            out.point = origin;
-            out.normal = -dir;
-            out.distance = 0.f;
-            out.fraction = 0.f;
-            return out;
-        }
+        if (!inside.found) return out;
+        out.collider = inside.found;
+        out.point = origin;
+        out.normal = -dir;
+        return out;
     }
-    if (castLength <= 0.f) return out;
-    ClosestRay ray(layerMask, queriesHitTriggers);
-    m_world->RayCast(&ray, ToB2(origin), ToB2(origin + dir * castLength));
+    const b2BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
+    RayWalk ray(broadPhase, ToB2(origin), layerMask, queriesHitTriggers, queriesStartInColliders);
+    b2RayCastInput input;
+    input.p1 = ToB2(origin);
+    input.p2 = ToB2(origin + dir * castLength);
+    input.maxFraction = 1.f;
+    broadPhase.RayCast(&ray, input);
+    if (ray.inside) {
+        out.collider = ray.inside;
+        out.point = origin;
+        out.normal = -dir;
+        out.distance = 0.f;
+        out.fraction = 0.f;
+        return out;
+    }
     if (!ray.hit) return out;
     out.collider = ray.collider;
     out.fraction = ray.fraction;
