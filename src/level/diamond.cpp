@@ -61,13 +61,19 @@ void Diamond::SetAnimated(bool animated) {
     if (eng::ParticleSystem* idle = m_basePS.get()) idle->SetEnabled(animated && collectable);
 }
 
+void Diamond::Start() {
+    if (!eng::Application::skipsInvisibleWork()) return;
+    // All a diamond does each frame is seen: nothing to do in a run without a picture.
+    SetAnimated(false);
+    SetReceivesUpdate(false);
+}
+
 void Diamond::Update() {
     const eng::Vec3 pivot = transform()->position();
     const float cameraX = MainCameraX();
     const bool inView = std::isnan(cameraX) || std::abs(cameraX - pivot.x) < kAnimatedDistance;
     if (inView != m_animated) SetAnimated(inView);
-    // The satellites' orbit is only seen.
-    if (!inView || eng::Application::skipsInvisibleWork()) return;
+    if (!inView) return;
     const float step = -(m_speed * eng::Time::deltaTime());
     static const eng::Quat upright = eng::EulerToQuat({-90.f, 0.f, 0.f});
     if (eng::GameObject* left = m_diamondChildLeft.get())

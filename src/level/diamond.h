@@ -23,7 +23,8 @@ class Diamond final : public eng::Component {
     /// Seconds between collection and destruction.
     static constexpr float kDestroyDelay = 1.f;
     /// Farther than this along x from the main camera a diamond is out of
-    /// view: its satellites rest and its sparkle is off, world units.
+    /// view: its satellites rest and its sparkle is off, world units. Runs
+    /// that draw nothing keep every diamond that way.
     static constexpr float kAnimatedDistance = 70.f;
 
     eng::Handle<eng::ParticleSystem> m_collectPS;           ///< burst at collection
@@ -45,6 +46,7 @@ class Diamond final : public eng::Component {
     }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnTriggerEnter2D(eng::Collider2D& other) override;
 

@@ -29,6 +29,18 @@ void Component::SetEnabled(bool enabled) {
     }
 }
 
+void Component::SetReceivesUpdate(bool receives) {
+    if (m_updateParked == !receives) return;
+    m_updateParked = !receives;
+    if (!m_shown) return;  // the next show registers it, or not
+    Engine& engine = Engine::Get();
+    if (receives) {
+        engine.Register(this);
+    } else {
+        engine.UnregisterUpdate(this);
+    }
+}
+
 SequenceHandle Component::StartSequence(Sequence sequence) {
     if (!m_gameObject->activeInHierarchy() || m_destroying) {
         LogWarning("Sequence couldn't be started because the game object '" + m_gameObject->name + "' is inactive");

@@ -79,6 +79,13 @@ public:
     bool wantsCollisionStay() const { return m_hasCollisionStay; }
 
 protected:
+    /// An idle component can leave the per-frame Update calls and come back
+    /// when it has work again; it stays shown and keeps every other moment.
+    /// Back in, it is called after the components already in the list.
+    /// Hiding and showing it again does not undo a `false`.
+    void SetReceivesUpdate(bool receives);
+    bool receivesUpdate() const { return !m_updateParked; }
+
     /// Engine-private hooks for base classes such as singletons: run right
     /// before Awake and right after OnDestroy, so subclasses need not chain.
     virtual void OnBeforeAwakeInternal() {}
@@ -104,6 +111,7 @@ private:
     bool m_hasLateUpdate = false;
     bool m_hasFixedUpdate = false;
     bool m_hasCollisionStay = false;
+    bool m_updateParked = false;  // out of the Update list by SetReceivesUpdate(false)
     int m_updateIndex = -1;
     int m_lateUpdateIndex = -1;
     int m_fixedUpdateIndex = -1;

@@ -44,7 +44,7 @@ void Engine::RemoveModule(EngineModule* module) {
 }
 
 void Engine::Register(Component* c) {
-    if (c->m_hasUpdate && c->m_updateIndex < 0) {
+    if (c->m_hasUpdate && !c->m_updateParked && c->m_updateIndex < 0) {
         c->m_updateIndex = static_cast<int>(m_update.size());
         m_update.push_back(c);
     }
@@ -58,13 +58,17 @@ void Engine::Register(Component* c) {
     }
 }
 
-void Engine::Unregister(Component* c) {
+void Engine::UnregisterUpdate(Component* c) {
     // Tombstones keep running loops valid; CompactLists removes them later.
     if (c->m_updateIndex >= 0) {
         m_update[static_cast<size_t>(c->m_updateIndex)] = nullptr;
         c->m_updateIndex = -1;
         m_listsDirty = true;
     }
+}
+
+void Engine::Unregister(Component* c) {
+    UnregisterUpdate(c);
     if (c->m_lateUpdateIndex >= 0) {
         m_lateUpdate[static_cast<size_t>(c->m_lateUpdateIndex)] = nullptr;
         c->m_lateUpdateIndex = -1;

@@ -86,6 +86,7 @@ private:
 
     void Register(Component* c);
     void Unregister(Component* c);
+    void UnregisterUpdate(Component* c);
     void QueueStart(Component* c);
     void RunPendingStarts();
     void RunFixedSteps(float scaledDt);

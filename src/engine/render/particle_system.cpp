@@ -31,6 +31,7 @@ void ParticleSystem::Play(bool withChildren) {
         ps->RestartCycle();
         ps->m_delayLeft = std::max(ps->startDelay, 0.f);
         ps->m_emitting = true;
+        ps->SetReceivesUpdate(true);
     }
 }
 
@@ -51,12 +52,17 @@ void ParticleSystem::OnEnable() {
     if (playOnAwake) Play(false);
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+    // A stopped system with nothing alive has nothing to do until Play or Emit.
+    if (!isPlaying()) SetReceivesUpdate(false);
+}
 
 void ParticleSystem::Spawn(int count) {
     const int room = std::max(maxParticles, 0) - particleCount();
     count = std::min(count, room);
     if (count <= 0) return;
+    SetReceivesUpdate(true);
     const bool world = simulationSpace == ParticleSimulationSpace::World;
     const Transform* t = transform();
     for (int i = 0; i < count; ++i) {

@@ -144,6 +144,50 @@ TEST_F(LifecycleTest, OnlyOverriddenFrameMomentsAreCalled) {
     EXPECT_EQ(u->updates, 5);
 }
 
+// Leaves the frame list after `idleAfter` updates, keeps its fixed steps.
+class Napper : public eng::Component {
+public:
+    void Update() override {
+        ++updates;
+        if (updates == idleAfter) SetReceivesUpdate(false);
+    }
+    void FixedUpdate() override { ++steps; }
+    void Wake() { SetReceivesUpdate(true); }
+    int idleAfter = 2;
+    int updates = 0;
+    int steps = 0;
+};
+
+TEST_F(LifecycleTest, AnIdleComponentLeavesTheFrameListUntilItComesBack) {
+    eng::GameObject* go = eng::GameObject::Create("N");
+    auto* n = go->AddComponent<Napper>();
+    auto* later = eng::GameObject::Create("L")->AddComponent<OnlyUpdate>();
+    engine.RunFrames(5);
+    EXPECT_EQ(n->updates, 2);
+    EXPECT_GT(n->steps, 4);  // the other moments go on
+    EXPECT_EQ(later->updates, 5);
+
+    // Hidden and shown again, it stays out until it asks to come back.
+    go->SetActive(false);
+    go->SetActive(true);
+    engine.RunFrames(2);
+    EXPECT_EQ(n->updates, 2);
+    n->Wake();
+    n->Wake();  // twice is once
+    n->idleAfter = 100;
+    engine.RunFrames(3);
+    EXPECT_EQ(n->updates, 5);
+
+    // Asking while hidden takes effect when shown.
+    go->SetActive(false);
+    n->Wake();
+    engine.RunFrames(1);
+    EXPECT_EQ(n->updates, 5);
+    go->SetActive(true);
+    engine.RunFrames(1);
+    EXPECT_EQ(n->updates, 6);
+}
+
 TEST_F(LifecycleTest, FixedStepsAreCappedPerFrame) {
     auto* r = eng::GameObject::Create("F")->AddComponent<Recorder>();
     (void)r;

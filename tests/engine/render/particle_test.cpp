@@ -158,6 +158,32 @@ TEST_F(ParticleTest, PlayOnAwakeRunsInTheFrameLoop) {
     EXPECT_EQ(ps->particleCount(), 10);
 }
 
+TEST_F(ParticleTest, AnIdleSystemWakesOnPlayAndOnEmit) {
+    ParticleSystem* ps = Make();
+    ps->startLifetime = 0.5f;
+    ps->rateOverTime = 10.f;
+    ps->duration = 1.f;
+    ps->Stop();  // created playing, before playOnAwake was switched off
+    engine.RunFrames(30, 1.f / 60.f);  // stopped: nothing happens
+    EXPECT_EQ(ps->totalEmitted(), 0);
+
+    ps->Emit(3);  // a burst by hand lives out its half second in the frame loop
+    engine.RunFrames(20, 1.f / 60.f);
+    EXPECT_EQ(ps->particleCount(), 3);
+    engine.RunFrames(20, 1.f / 60.f);
+    EXPECT_EQ(ps->particleCount(), 0);
+
+    ps->Play();  // a cycle of a second at 10/s
+    engine.RunFrames(61, 1.f / 60.f);
+    EXPECT_EQ(ps->totalEmitted(), 13);
+    EXPECT_FALSE(ps->isEmitting());
+    engine.RunFrames(60, 1.f / 60.f);
+    EXPECT_TRUE(ps->isStopped());
+    ps->Play();
+    engine.RunFrames(30, 1.f / 60.f);
+    EXPECT_EQ(ps->totalEmitted(), 18);
+}
+
 TEST_F(ParticleTest, TheSameSeedGivesTheSameParticles) {
     auto positions = [&](uint64_t seed) {
         Random::Seed(seed);
