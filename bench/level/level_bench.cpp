@@ -111,20 +111,23 @@ void BM_RawPhysicsStep(benchmark::State& state) {
     b2World* world = game.World();
     const float dt = eng::Time::fixedDeltaTime();
     long long steps = 0;
-    const auto t0 = Clock::now();
+    double timedNs = 0.0;  // the steps alone: the game's frames in between are not counted
+    auto t0 = Clock::now();
     for (auto _ : state) {
         world->Step(dt, 8, 3);
         ++steps;
         if (steps % 90 == 0) {
+            timedNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
             state.PauseTiming();
             game.Frame();  // lets the game see the moved bodies and keep driving
             game.KeepPlaying();
             world = game.World();
             state.ResumeTiming();
+            t0 = Clock::now();
         }
     }
-    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-    g_rawStepNs = ns / static_cast<double>(std::max(steps, 1LL));
+    timedNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    g_rawStepNs = timedNs / static_cast<double>(std::max(steps, 1LL));
     state.counters["steps"] = static_cast<double>(steps);
 }
 

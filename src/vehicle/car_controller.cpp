@@ -4,7 +4,9 @@
 #include "vehicle/car_controller.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "app/application_manager.h"
 #include "engine/audio/audio_source.h"
@@ -226,26 +228,33 @@ void CarController::ProbeGround() {
     const eng::PhysicsWorld& world = eng::PhysicsWorld::Of(*gameObject());
     const eng::Vec2 up = eng::ToVec2(transform()->up());
 
-    const eng::RaycastHit2D centre =
-        world.Raycast(eng::ToVec2(transform()->position()), kDown, kGroundProbeLength, mask);
+    // Straight down from the chassis and from each wheel, in one query.
+    const Tire* tires[2] = {m_frontTire.get(), m_backTire.get()};
+    bool* tireOnBridge[2] = {&m_isFrontOnBridge, &m_isBackOnBridge};
+    std::array<eng::Ray2D, 3> rays;
+    std::array<eng::RaycastHit2D, 3> hits;
+    rays[0] = {eng::ToVec2(transform()->position()), kDown, kGroundProbeLength};
+    size_t count = 1;
+    for (const Tire* tire : tires)
+        if (tire) rays[count++] = {eng::ToVec2(tire->transform()->position()), kDown, kGroundProbeLength};
+    world.Raycasts(std::span(rays.data(), count), hits, mask);
+
+    const eng::RaycastHit2D& centre = hits[0];
     if (!centre) return;
     m_carAngleToGround = eng::Angle(up, centre.normal);
     m_isOnBridge = centre.collider->CompareTag("Bridge");
-
-    auto probeWheel = [&](const Tire* tire, bool& wheelOnBridge) {
-        if (!tire) return;
-        const eng::RaycastHit2D hit = world.Raycast(eng::ToVec2(tire->transform()->position()),
-                                                    kDown, kGroundProbeLength, mask);
+    size_t next = 1;
+    for (int i = 0; i < 2; ++i) {
+        if (!tires[i]) continue;
+        const eng::RaycastHit2D& hit = hits[next++];
         // A miss has no normal: it counts as angle 0.
         const float angle = hit ? eng::Angle(up, hit.normal) : 0.f;
         m_carAngleToGround = std::min(m_carAngleToGround, angle);
         if (hit && hit.collider->CompareTag("Bridge")) {
             m_isOnBridge = true;
-            wheelOnBridge = true;
+            *tireOnBridge[i] = true;
         }
-    };
-    probeWheel(m_frontTire.get(), m_isFrontOnBridge);
-    probeWheel(m_backTire.get(), m_isBackOnBridge);
+    }
 }
 
 void CarController::ReadTouch() {

@@ -1,6 +1,8 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include <box2d/box2d.h>
 
@@ -533,6 +535,117 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     out.normal = FromB2(ray.normal);
     if (distance > castLength && std::isfinite(distance)) out.fraction = out.distance / distance;
     return out;
+}
+
+void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D> hits, int layerMask) const {
+    ENG_ASSERT(hits.size() >= rays.size(), "Physics2D::Raycasts needs a hit for every ray");
+    const size_t count = std::min(rays.size(), hits.size());
+    // Each ray as Raycast takes it; the box around all their segments.
+    struct Prepared {
+        b2RayCastInput input;
+        Vec2 dir;
+        float castLength;
+        float distance;
+        b2AABB box;
+    };
+    constexpr size_t kMaxBatch = 8;
+    if (count > kMaxBatch) {
+        for (size_t i = 0; i < count; ++i) hits[i] = Raycast(rays[i].origin, rays[i].direction, rays[i].distance, layerMask);
+        return;
+    }
+    std::array<Prepared, kMaxBatch> prepared;
+    std::array<bool, kMaxBatch> walks{};
+    b2AABB all;
+    bool any = false;
+    for (size_t i = 0; i < count; ++i) {
+        const Ray2D& ray = rays[i];
+        hits[i] = RaycastHit2D{};
+        const float len = glm::length(ray.direction);
+        if (!IsFinite(ray.origin) || !IsFinite(ray.direction) || std::isnan(ray.distance) || !(len > 1e-12f) ||
+            !(ray.distance >= 0.f) || !(std::min(ray.distance, kMaxRayLength) > 0.f)) {
+            // Misses, and rays too short to walk, as the one-ray query says.
+            hits[i] = Raycast(ray.origin, ray.direction, ray.distance, layerMask);
+            continue;
+        }
+        Prepared& p = prepared[i];
+        p.dir = ray.direction / len;
+        p.castLength = std::min(ray.distance, kMaxRayLength);
+        p.distance = ray.distance;
+        p.input.p1 = ToB2(ray.origin);
+        p.input.p2 = ToB2(ray.origin + p.dir * p.castLength);
+        p.input.maxFraction = 1.f;
+        p.box.lowerBound = b2Min(p.input.p1, p.input.p2);
+        p.box.upperBound = b2Max(p.input.p1, p.input.p2);
+        all = any ? b2AABB{b2Min(all.lowerBound, p.box.lowerBound), b2Max(all.upperBound, p.box.upperBound)} : p.box;
+        any = true;
+        walks[i] = true;
+    }
+    if (!any) return;
+
+    // Every fixture child whose box meets the box of all the rays, and that
+    // the mask and the trigger rule let through.
+    const b2BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
+    struct Collect {
+        const b2BroadPhase& broadPhase;
+        std::vector<RayCandidate>& out;
+        int mask;
+        bool hitTriggers;
+        bool QueryCallback(int32 proxyId) {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
+            if (!PassesFilter(proxy->fixture, mask, hitTriggers)) return true;
+            const b2AABB& box = broadPhase.GetFatAABB(proxyId);
+            out.push_back({proxy->fixture, proxy->childIndex, ColliderOf(proxy->fixture), box.lowerBound.x,
+                           box.lowerBound.y, box.upperBound.x, box.upperBound.y});
+            return true;
+        }
+    };
+    m_rayCandidates.clear();
+    Collect collect{broadPhase, m_rayCandidates, layerMask, queriesHitTriggers};
+    broadPhase.Query(&collect, all);
+
+    // Each ray against the candidates its own box meets: the same closest
+    // hit, the same start-inside rule and the same lowest-id tie-break as
+    // Raycast.
+    for (size_t i = 0; i < count; ++i) {
+        if (!walks[i]) continue;
+        const Prepared& p = prepared[i];
+        Collider2D* inside = nullptr;
+        Collider2D* closest = nullptr;
+        b2Vec2 normal(0.f, 0.f);
+        float fraction = 1.f;
+        for (const RayCandidate& c : m_rayCandidates) {
+            if (c.lowerX > p.box.upperBound.x || c.upperX < p.box.lowerBound.x || c.lowerY > p.box.upperBound.y ||
+                c.upperY < p.box.lowerBound.y)
+                continue;
+            if (queriesStartInColliders && c.fixture->TestPoint(p.input.p1) && (!inside || c.collider->id() < inside->id()))
+                inside = c.collider;
+            b2RayCastOutput output;
+            if (!c.fixture->RayCast(&output, p.input, c.child)) continue;
+            if (closest && (output.fraction > fraction || (output.fraction == fraction && c.collider->id() > closest->id())))
+                continue;
+            closest = c.collider;
+            normal = output.normal;
+            fraction = output.fraction;
+        }
+        RaycastHit2D& out = hits[i];
+        const Vec2 origin = rays[i].origin;
+        const Vec2 dir = p.dir;
+        if (inside) {
+            out.collider = inside;
+            out.point = origin;
+            out.normal = -dir;
+            out.distance = 0.f;
+            out.fraction = 0.f;
+            continue;
+        }
+        if (!closest) continue;
+        out.collider = closest;
+        out.fraction = fraction;
+        out.distance = fraction * p.castLength;
+        out.point = origin + dir * out.distance;
+        out.normal = FromB2(normal);
+        if (p.distance > p.castLength && std::isfinite(p.distance)) out.fraction = out.distance / p.distance;
+    }
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask) const {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -35,6 +36,13 @@ struct Collision2D;
 namespace internal {
 class WorldListeners;
 }
+
+/// One ray of a batch (PhysicsWorld::Raycasts).
+struct Ray2D {
+    Vec2 origin{0.f};
+    Vec2 direction{0.f, -1.f};
+    float distance = kInfinity;
+};
 
 class PhysicsWorld final : public SceneSystem {
 public:
@@ -65,6 +73,12 @@ public:
     /// whose layer is in `layerMask`; a miss tests false. `direction` need not
     /// be unit length; a zero direction or a NaN input is a miss.
     RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity, int layerMask = LayerMask::kDefaultRaycastLayers) const;
+    /// Several rays against one mask: hits[i] is what Raycast would give for
+    /// rays[i] (hits.size() >= rays.size()). Cheaper than one call per ray
+    /// when the rays lie close together, as the probes of one vehicle do:
+    /// the tree is walked once for the box around them all.
+    void Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D> hits,
+                  int layerMask = LayerMask::kDefaultRaycastLayers) const;
     /// A collider (of a layer in `layerMask`) that contains `point`, or nullptr.
     Collider2D* OverlapPoint(Vec2 point, int layerMask = LayerMask::kDefaultRaycastLayers) const;
 
@@ -112,6 +126,14 @@ private:
         Rigidbody2D* body;
     };
 
+    // A fixture child that may meet a ray of a batch (Raycasts).
+    struct RayCandidate {
+        b2Fixture* fixture;
+        int child;
+        Collider2D* collider;
+        float lowerX, lowerY, upperX, upperY;  // its fat box
+    };
+
     // Registration (components call these from their lifecycle moments).
     void AddBody(Rigidbody2D* body);
     void RemoveBody(Rigidbody2D* body);
@@ -147,6 +169,7 @@ private:
     // only these and the colliders of bodies are cleared after the write-back.
     std::vector<Transform*> m_changedColliderTransforms;
     std::vector<Joint2D*> m_joints;
+    mutable std::vector<RayCandidate> m_rayCandidates;  // scratch of Raycasts (reused)
     std::vector<Joint2D*> m_pendingJoints;
     std::vector<Pair> m_pairs;         // sorted; overlapping after the last step
     std::vector<Pair> m_scratchPairs;  // reused each step

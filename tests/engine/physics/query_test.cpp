@@ -93,6 +93,49 @@ TEST_F(RaycastTest, RayStartingInsideHitsAtFractionZero) {
     EXPECT_FALSE(Physics2D::Raycast({5.2f, 0.1f}, {0.f, -1.f}, 10.f, LayerMask::GetMask("Water")));
 }
 
+TEST_F(RaycastTest, ABatchAnswersAsOneRayAtATime) {
+    // A ground chain under the boxes, and a rigid body over it.
+    GameObject* ground = GameObject::Create("Ground");
+    ground->SetLayer(9);
+    ASSERT_TRUE(ground->AddComponent<EdgeCollider2D>()->SetPoints(
+        {{-10.f, -3.f}, {-2.f, -2.5f}, {3.f, -3.5f}, {7.f, -2.f}, {12.f, -3.f}}));
+    MakeBox("Car", {3.f, -1.f}, {1.f, 0.5f}, RigidbodyType2D::Dynamic, false);
+    Step();
+    const Ray2D rays[] = {
+        {{-1.f, 0.f}, {1.f, 0.f}, 20.f},    // along the row
+        {{5.2f, 0.1f}, {0.f, -1.f}, 10.f},  // from inside Middle
+        {{3.f, 5.f}, {0.f, -2.f}, 5.f},     // down onto the car, not unit length
+        {{-4.f, 5.f}, {0.f, -1.f}, 50.f},   // down onto the chain
+        {{-4.f, 5.f}, {0.f, -1.f}, 1.f},    // too short
+        {{0.f, 0.f}, {0.f, 0.f}, 5.f},      // no direction
+        {{1.f, 0.f}, {1.f, 0.f}, 0.f},      // zero length, from the trigger
+        {{-20.f, -2.f}, {1.f, 0.f}, kInfinity},
+    };
+    const int masks[] = {LayerMask::kDefaultRaycastLayers, LayerMask::GetMask("Ground"),
+                         LayerMask::GetMask("Water", "Default"), -1, 0};
+    int answered = 0;  // rays that hit something: the comparison is not only of misses
+    for (const bool hitTriggers : {true, false})
+        for (const bool startInside : {true, false})
+            for (const int mask : masks) {
+                SCOPED_TRACE(testing::Message() << "mask " << mask << " triggers " << hitTriggers << " inside " << startInside);
+                World().queriesHitTriggers = hitTriggers;
+                World().queriesStartInColliders = startInside;
+                RaycastHit2D hits[std::size(rays)];
+                World().Raycasts(rays, hits, mask);
+                for (size_t i = 0; i < std::size(rays); ++i) {
+                    SCOPED_TRACE(i);
+                    const RaycastHit2D one = World().Raycast(rays[i].origin, rays[i].direction, rays[i].distance, mask);
+                    EXPECT_EQ(hits[i].collider, one.collider);
+                    EXPECT_EQ(hits[i].point, one.point);
+                    EXPECT_EQ(hits[i].normal, one.normal);
+                    EXPECT_EQ(hits[i].distance, one.distance);
+                    EXPECT_EQ(hits[i].fraction, one.fraction);
+                    answered += one ? 1 : 0;
+                }
+            }
+    EXPECT_GT(answered, 40);
+}
+
 using QueryTest = PhysicsTest;
 
 TEST_F(QueryTest, NormalOfASlopedPolygon) {
