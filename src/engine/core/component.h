@@ -77,6 +77,9 @@ public:
     /// This type overrides OnCollisionStay2D (physics skips building the
     /// per-step collision data for everyone else).
     bool wantsCollisionStay() const { return m_hasCollisionStay; }
+    /// This type overrides OnTriggerStay2D (the per-step trigger stays reach
+    /// only such components).
+    bool wantsTriggerStay() const { return m_hasTriggerStay; }
 
 protected:
     /// An idle component can leave the per-frame Update calls and come back
@@ -111,6 +114,7 @@ private:
     bool m_hasLateUpdate = false;
     bool m_hasFixedUpdate = false;
     bool m_hasCollisionStay = false;
+    bool m_hasTriggerStay = false;
     bool m_updateParked = false;  // out of the Update list by SetReceivesUpdate(false)
     int m_updateIndex = -1;
     int m_lateUpdateIndex = -1;

@@ -126,6 +126,7 @@ T* GameObject::AddComponent(Args&&... args) {
     constexpr bool hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
     component->m_hasCollisionStay =
         !std::is_same_v<decltype(&T::OnCollisionStay2D), void (Component::*)(const Collision2D&)>;
+    component->m_hasTriggerStay = !std::is_same_v<decltype(&T::OnTriggerStay2D), void (Component::*)(Collider2D&)>;
     AttachComponent(component, hasUpdate, hasLateUpdate, hasFixedUpdate);
     return component;
 }

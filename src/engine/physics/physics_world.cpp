@@ -394,10 +394,12 @@ void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {
     // loop's own world step), so one reused list is enough.
     std::vector<Handle<Component>>& targets = m_targets;
     targets.clear();
+    // Stays come every step: they reach only the types that override them.
+    const bool stay = kind == Kind::Stay;
     for (GameObject* go : objects) {
         if (!go) continue;
         for (const auto& c : go->components())
-            if (c->isActiveAndEnabled() && (trigger || kind != Kind::Stay || c->wantsCollisionStay()))
+            if ((!stay || (trigger ? c->wantsTriggerStay() : c->wantsCollisionStay())) && c->isActiveAndEnabled())
                 targets.emplace_back(c.get());
     }
     if (targets.empty()) return;
