@@ -60,8 +60,13 @@ void Transform::SetLocalPositionAndRotation(Vec3 p, const Quat& q) {
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (m_worldDirty) {
-        Mat4 local = glm::translate(Mat4(1.f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                     glm::scale(Mat4(1.f), m_localScale);
+        // translate(position) * rotate * scale, composed directly: the
+        // rotation's columns scaled, the position as the last column.
+        Mat4 local = glm::mat4_cast(m_localRotation);
+        local[0] *= m_localScale.x;
+        local[1] *= m_localScale.y;
+        local[2] *= m_localScale.z;
+        local[3] = Vec4(m_localPosition, 1.f);
         if (m_parent) {
             m_world = m_parent->localToWorldMatrix() * local;
             m_worldRotation = m_parent->rotation() * m_localRotation;
