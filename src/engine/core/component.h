@@ -17,6 +17,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
+#include "engine/core/type_key.h"
 
 namespace eng {
 
@@ -102,6 +103,7 @@ private:
     friend void DestroyImmediate(Component*);
 
     GameObject* m_gameObject = nullptr;
+    TypeKey m_typeKey = nullptr;  // the exact type it was added as (AddComponent)
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_shown = false;

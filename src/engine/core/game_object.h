@@ -119,6 +119,7 @@ T* GameObject::AddComponent(Args&&... args) {
         }
     }
     T* component = new T(std::forward<Args>(args)...);
+    component->m_typeKey = TypeKeyOf<T>();
     // A type that does not override a per-frame moment gets &Component::X,
     // whose member-pointer type names Component: such types are never called.
     constexpr bool hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
@@ -133,18 +134,30 @@ T* GameObject::AddComponent(Args&&... args) {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : m_components)
-        if (!c->isDestroying())
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    if constexpr (std::is_final_v<T>) {
+        // Nothing derives from T: the exact type decides, without RTTI.
+        for (const auto& c : m_components)
+            if (c->m_typeKey == TypeKeyOf<T>() && !c->isDestroying()) return static_cast<T*>(c.get());
+        return nullptr;
+    } else {
+        for (const auto& c : m_components)
+            if (!c->isDestroying())
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
 }
 
 template <class T>
 std::vector<T*> GameObject::GetComponents() const {
     std::vector<T*> out;
-    for (const auto& c : m_components)
-        if (!c->isDestroying())
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (const auto& c : m_components) {
+        if (c->isDestroying()) continue;
+        if constexpr (std::is_final_v<T>) {
+            if (c->m_typeKey == TypeKeyOf<T>()) out.push_back(static_cast<T*>(c.get()));
+        } else if (auto* t = dynamic_cast<T*>(c.get())) {
+            out.push_back(t);
+        }
+    }
     return out;
 }
 

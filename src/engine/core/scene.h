@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/type_key.h"
 
 namespace eng {
 
@@ -65,7 +65,9 @@ private:
 
     std::string m_name;
     std::vector<Transform*> m_roots;
-    std::unordered_map<std::type_index, std::unique_ptr<SceneSystem>> m_systems;
+    SceneSystem* FindSystem(TypeKey key) const;
+
+    std::vector<std::pair<TypeKey, std::unique_ptr<SceneSystem>>> m_systems;  // a few: searched in order
     std::vector<SceneSystem*> m_systemOrder;
     bool m_live = true;
 };
@@ -134,21 +136,25 @@ std::vector<T*> Scene::FindObjectsOfType(bool includeInactive) const {
     return out;
 }
 
+inline SceneSystem* Scene::FindSystem(TypeKey key) const {
+    for (const auto& [k, system] : m_systems)
+        if (k == key) return system.get();
+    return nullptr;
+}
+
 template <class S>
 S& Scene::GetSystem() {
-    auto it = m_systems.find(std::type_index(typeid(S)));
-    if (it != m_systems.end()) return static_cast<S&>(*it->second);
+    if (SceneSystem* found = FindSystem(TypeKeyOf<S>())) return static_cast<S&>(*found);
     auto system = std::make_unique<S>(*this);
     S& ref = *system;
     m_systemOrder.push_back(system.get());
-    m_systems.emplace(std::type_index(typeid(S)), std::move(system));
+    m_systems.emplace_back(TypeKeyOf<S>(), std::move(system));
     return ref;
 }
 
 template <class S>
 S* Scene::FindSystem() const {
-    auto it = m_systems.find(std::type_index(typeid(S)));
-    return it == m_systems.end() ? nullptr : static_cast<S*>(it->second.get());
+    return static_cast<S*>(FindSystem(TypeKeyOf<S>()));
 }
 
 template <class T>

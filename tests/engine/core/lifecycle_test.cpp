@@ -228,6 +228,25 @@ TEST_F(LifecycleTest, ComponentLookups) {
     EXPECT_EQ(root->GetComponentsInChildren<OnlyUpdate>(true).size(), 1u);
 }
 
+// Final types are found by their exact type, others through the hierarchy of classes.
+class Base : public eng::Component {};
+class Leaf final : public Base {};
+class Other final : public eng::Component {};
+
+TEST_F(LifecycleTest, LookupsOfFinalAndBaseTypes) {
+    eng::GameObject* go = eng::GameObject::Create("G");
+    auto* base = go->AddComponent<Base>();
+    auto* leaf = go->AddComponent<Leaf>();
+    EXPECT_EQ(go->GetComponent<Leaf>(), leaf);
+    EXPECT_EQ(go->GetComponent<Base>(), base);
+    EXPECT_EQ(go->GetComponents<Base>().size(), 2u);
+    EXPECT_EQ(go->GetComponents<Leaf>().size(), 1u);
+    EXPECT_EQ(go->GetComponent<Other>(), nullptr);
+    eng::DestroyImmediate(leaf);
+    EXPECT_EQ(go->GetComponent<Leaf>(), nullptr);
+    EXPECT_EQ(go->GetComponents<Base>().size(), 1u);
+}
+
 #ifndef NDEBUG
 TEST(LifecycleDeathTest, SecondUniqueComponentAsserts) {
     EXPECT_DEATH(
