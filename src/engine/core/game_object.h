@@ -85,14 +85,16 @@ private:
     void TearDownComponents();
     void DestroyNow();
 
-    Transform m_transform;
+    // The fields read every step (layer, activity, the transform's change
+    // flag and parent) sit together at the front.
     Scene* m_scene = nullptr;
-    std::vector<std::unique_ptr<Component>> m_components;
     int m_layer = 0;
     bool m_activeSelf = true;
     bool m_constructing = false;  // inside a template build: nothing awakes yet
     bool m_destroying = false;
     bool m_tearingDown = false;  // inside DestroyNow: no longer active
+    Transform m_transform;
+    std::vector<std::unique_ptr<Component>> m_components;
 };
 
 /// Destroys at the end of the frame (after `delay` seconds of scaled time).

@@ -558,6 +558,7 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
     std::array<Prepared, kMaxBatch> prepared;
     std::array<bool, kMaxBatch> walks{};
     b2AABB all;
+    all.lowerBound = all.upperBound = b2Vec2(0.f, 0.f);
     bool any = false;
     for (size_t i = 0; i < count; ++i) {
         const Ray2D& ray = rays[i];
