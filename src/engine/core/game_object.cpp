@@ -29,8 +29,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
 
 void GameObject::SetLayer(int layer) {
     ENG_ASSERT(layer >= 0 && layer < 32, "Layers are 0..31; use a named layer from the physics layer table");
-    if (layer < 0 || layer >= 32) return;
+    if (layer < 0 || layer >= 32 || layer == m_layer) return;
     m_layer = layer;
+    ++s_layerChanges;
 }
 
 void GameObject::SetLayerRecursive(int layer) {

@@ -36,6 +36,9 @@ public:
     void SetLayer(int layer);
     /// Sets the layer of this object and all its descendants.
     void SetLayerRecursive(int layer);
+    /// Layer changes of any object so far: code that caches layers compares
+    /// this instead of every object's layer.
+    static uint64_t layerChangeCount() { return s_layerChanges; }
     bool CompareTag(std::string_view t) const { return tag == t; }
 
     bool activeSelf() const { return m_activeSelf; }
@@ -95,6 +98,7 @@ private:
     bool m_tearingDown = false;  // inside DestroyNow: no longer active
     Transform m_transform;
     std::vector<std::unique_ptr<Component>> m_components;
+    static inline uint64_t s_layerChanges = 0;
 };
 
 /// Destroys at the end of the frame (after `delay` seconds of scaled time).

@@ -155,6 +155,7 @@ void Collider2D::CreateFixtures() {
     }
     m_appliedFriction = def.friction;
     m_appliedBounciness = def.restitution;
+    WatchMaterial();
     if (m_rigidbody) m_rigidbody->ApplyMass();
 }
 
@@ -174,10 +175,10 @@ void Collider2D::RebuildShapes() {
     CreateFixtures();
 }
 
-void Collider2D::SyncBeforeStep() {
+void Collider2D::SyncBeforeStep(bool checkLayer, bool checkMaterial) {
     if (!m_attached) return;
-    if (gameObject()->layer() != m_layer) RefreshLayer();
-    if (friction() != m_appliedFriction || bounciness() != m_appliedBounciness) ApplyMaterial();
+    if (checkLayer && gameObject()->layer() != m_layer) RefreshLayer();
+    if (checkMaterial && (friction() != m_appliedFriction || bounciness() != m_appliedBounciness)) ApplyMaterial();
     Transform* t = transform();
     if (!t->hasChanged) return;
     if (FindBody() != m_rigidbody) {
@@ -236,10 +237,19 @@ float Collider2D::bounciness() const {
     return PhysicsMaterial2D::kDefaultBounciness;
 }
 
+void Collider2D::WatchMaterial() {
+    // Edits of the material's fields reach the fixtures at the next step:
+    // the world watches the material from now on.
+    const PhysicsMaterial2DPtr* used = m_material ? &m_material : nullptr;
+    if (!used && m_rigidbody && m_rigidbody->sharedMaterial()) used = &m_rigidbody->sharedMaterial();
+    if (used && m_world) m_world->WatchMaterial(*used);
+}
+
 void Collider2D::ApplyMaterial() {
     const float f = friction(), r = bounciness();
     m_appliedFriction = f;
     m_appliedBounciness = r;
+    WatchMaterial();
     if (m_fixtures.empty()) return;
     for (b2Fixture* fx : m_fixtures) {
         fx->SetFriction(f);

@@ -107,9 +107,11 @@ private:
     void Detach();
     void CreateFixtures();
     void DestroyFixtures();
-    /// Per-step checks: layer, material, pose relative to the body.
-    void SyncBeforeStep();
+    /// Per-step checks: the layer and the material when the world asks for
+    /// them (something may have changed), the pose when the transform changed.
+    void SyncBeforeStep(bool checkLayer, bool checkMaterial);
     void ApplyMaterial();
+    void WatchMaterial();
     void Refilter();
     /// Collider-to-host-body transform: the shapes' placement.
     struct Placement {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include <box2d/box2d.h>
 
@@ -178,8 +179,29 @@ void PhysicsWorld::AddCollider(Collider2D* collider) {
     // A fresh id each time: the collider's old pairs ended when it left,
     // and an id from another scene's world must not meet this world's ids.
     collider->m_id = m_nextColliderId++;
-    if (std::find(m_colliders.begin(), m_colliders.end(), collider) == m_colliders.end())
+    if (std::find(m_colliders.begin(), m_colliders.end(), collider) == m_colliders.end()) {
         m_colliders.push_back(collider);
+        m_colliderTransforms.push_back(collider->transform());
+    }
+}
+
+void PhysicsWorld::WatchMaterial(const PhysicsMaterial2DPtr& material) {
+    for (const WatchedMaterial& w : m_materials)
+        if (w.material == material) return;
+    m_materials.push_back({material, material->friction, material->bounciness});
+}
+
+bool PhysicsWorld::MaterialsEdited() {
+    bool edited = false;
+    for (WatchedMaterial& w : m_materials) {
+        if (w.material->friction == w.friction && w.material->bounciness == w.bounciness) continue;
+        w.friction = w.material->friction;
+        w.bounciness = w.material->bounciness;
+        edited = true;
+    }
+    // Only this list holds it: no collider or body can use it again.
+    std::erase_if(m_materials, [](const WatchedMaterial& w) { return w.material.use_count() == 1; });
+    return edited;
 }
 
 void PhysicsWorld::RemoveCollider(Collider2D* collider) {
@@ -206,7 +228,11 @@ void PhysicsWorld::RemoveCollider(Collider2D* collider) {
         }
     Rigidbody2D* formerBody = collider->m_rigidbody;
     collider->Detach();
-    std::erase(m_colliders, collider);
+    const auto at = std::find(m_colliders.begin(), m_colliders.end(), collider);
+    if (at != m_colliders.end()) {
+        m_colliderTransforms.erase(m_colliderTransforms.begin() + (at - m_colliders.begin()));
+        m_colliders.erase(at);
+    }
     for (const Pair& p : ended) {
         Side a{p.a, p.a == collider ? formerBody : p.a->attachedRigidbody()};
         Side b{p.b, p.b == collider ? formerBody : p.b->attachedRigidbody()};
@@ -259,11 +285,23 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
     m_changedColliderTransforms.clear();
     if (m_changedColliderTransforms.capacity() < m_colliders.size())
         m_changedColliderTransforms.reserve(m_colliders.size());
-    for (size_t i = 0; i < m_colliders.size(); ++i) {
-        Collider2D* c = m_colliders[i];
-        Transform* t = c->transform();
-        if (t->hasChanged) m_changedColliderTransforms.push_back(t);
-        c->SyncBeforeStep();
+    const bool checkLayers = GameObject::layerChangeCount() != m_layerChangesSeen;
+    m_layerChangesSeen = GameObject::layerChangeCount();
+    const bool checkMaterials = MaterialsEdited() || std::exchange(m_checkMaterials, false);
+    if (checkLayers || checkMaterials) {
+        for (size_t i = 0; i < m_colliders.size(); ++i) {
+            Transform* t = m_colliderTransforms[i];
+            if (t->hasChanged) m_changedColliderTransforms.push_back(t);
+            m_colliders[i]->SyncBeforeStep(checkLayers, checkMaterials);
+        }
+    } else {
+        // The usual step: only colliders whose transforms changed have work.
+        for (size_t i = 0; i < m_colliders.size(); ++i) {
+            Transform* t = m_colliderTransforms[i];
+            if (!t->hasChanged) continue;
+            m_changedColliderTransforms.push_back(t);
+            m_colliders[i]->SyncBeforeStep(false, false);
+        }
     }
     for (Rigidbody2D* b : m_bodies) b->StartMoves(dt);
 

@@ -19,6 +19,7 @@
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/physics/layer_mask.h"
+#include "engine/physics/physics_material2d.h"
 #include "engine/physics/raycast_hit2d.h"
 
 class b2World;
@@ -138,6 +139,10 @@ private:
     void AddBody(Rigidbody2D* body);
     void RemoveBody(Rigidbody2D* body);
     void AddCollider(Collider2D* collider);
+    void WatchMaterial(const PhysicsMaterial2DPtr& material);
+    /// True when a watched material's fields changed since the last call
+    /// (materials no collider uses any more are dropped).
+    bool MaterialsEdited();
     void RemoveCollider(Collider2D* collider);
     void AddJoint(Joint2D* joint);
     void RemoveJoint(Joint2D* joint);
@@ -170,6 +175,17 @@ private:
     std::vector<Transform*> m_changedColliderTransforms;
     std::vector<Joint2D*> m_joints;
     mutable std::vector<RayCandidate> m_rayCandidates;  // scratch of Raycasts (reused)
+    // The per-step checks of layers and materials run only after a change:
+    // any object's layer (GameObject::layerChangeCount), a body's material,
+    // or the fields of a material some collider uses (watched here).
+    struct WatchedMaterial {
+        PhysicsMaterial2DPtr material;
+        float friction, bounciness;
+    };
+    std::vector<WatchedMaterial> m_materials;
+    uint64_t m_layerChangesSeen = 0;
+    bool m_checkMaterials = true;
+    std::vector<Transform*> m_colliderTransforms;  // m_colliders[i]'s transform
     std::vector<Joint2D*> m_pendingJoints;
     std::vector<Pair> m_pairs;         // sorted; overlapping after the last step
     std::vector<Pair> m_scratchPairs;  // reused each step

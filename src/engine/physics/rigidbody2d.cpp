@@ -144,6 +144,13 @@ void Rigidbody2D::AttachCollider(Collider2D* collider) {
 
 void Rigidbody2D::DetachCollider(Collider2D* collider) { std::erase(m_colliders, collider); }
 
+void Rigidbody2D::SetSharedMaterial(PhysicsMaterial2DPtr material) {
+    if (material == m_material) return;
+    m_material = std::move(material);
+    // Colliders without a material of their own take it at the next step.
+    if (m_world) m_world->m_checkMaterials = true;
+}
+
 int Rigidbody2D::HierarchyDepth() const {
     int depth = 0;
     for (const Transform* t = transform()->parent(); t; t = t->parent()) ++depth;

@@ -136,7 +136,7 @@ public:
 
     /// Material of colliders on this body that have none of their own.
     const PhysicsMaterial2DPtr& sharedMaterial() const { return m_material; }
-    void SetSharedMaterial(PhysicsMaterial2DPtr material) { m_material = std::move(material); }
+    void SetSharedMaterial(PhysicsMaterial2DPtr material);
 
     /// Colliders whose fixtures sit on this body now.
     const std::vector<Collider2D*>& attachedColliders() const { return m_colliders; }
