@@ -51,7 +51,17 @@ float Canvas::ComputeScaleFactor(Vec2 screen, Vec2 reference, float match) {
 
 Vec2 Canvas::ScreenSize() { return {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())}; }
 
-float Canvas::scaleFactor() const { return ComputeScaleFactor(ScreenSize(), referenceResolution, matchWidthOrHeight); }
+float Canvas::scaleFactor() const {
+    // Asked by every layout pass: the last answer is kept while nothing it depends on changed.
+    const Vec2 screen = ScreenSize();
+    if (screen != m_scaleScreen || referenceResolution != m_scaleReference || matchWidthOrHeight != m_scaleMatch) {
+        m_scaleScreen = screen;
+        m_scaleReference = referenceResolution;
+        m_scaleMatch = matchWidthOrHeight;
+        m_scale = ComputeScaleFactor(screen, referenceResolution, matchWidthOrHeight);
+    }
+    return m_scale;
+}
 
 Vec2 Canvas::size() const { return ScreenSize() / scaleFactor(); }
 
@@ -88,11 +98,14 @@ void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
         Canvas* c = h.get();
         if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         if (n == found.size()) found.emplace_back();
-        HierarchyKey(*c->gameObject(), found[n].key);
+        found[n].key.clear();
         found[n].canvas = c;
         found[n].order = n;
         ++n;
     }
+    // One canvas needs no order; several are keyed by their place in the hierarchy.
+    if (n > 1)
+        for (size_t i = 0; i < n; ++i) HierarchyKey(*found[i].canvas->gameObject(), found[i].key);
     std::sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(n), [](const KeyedCanvas& a, const KeyedCanvas& b) {
         if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
         if (a.key != b.key) return a.key < b.key;

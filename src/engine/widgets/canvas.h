@@ -52,6 +52,13 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    // scaleFactor's last answer and what it was computed from.
+    mutable Vec2 m_scaleScreen{-1.f};
+    mutable Vec2 m_scaleReference{-1.f};
+    mutable float m_scaleMatch = -1.f;
+    mutable float m_scale = 1.f;
 };
 
 }  // namespace eng
