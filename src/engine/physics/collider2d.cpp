@@ -133,6 +133,7 @@ bool Collider2D::Placement::NearlyEquals(const Placement& o) const {
 }
 
 void Collider2D::CreateFixtures() {
+    if (m_world) m_world->ShapesChanged();
     b2Body* host = m_rigidbody ? m_rigidbody->body() : m_staticBody;
     if (!host) return;
     Vec2 hostPosition;
@@ -161,12 +162,16 @@ void Collider2D::CreateFixtures() {
 
 void Collider2D::DestroyFixtures() {
     if (m_fixtures.empty()) return;
+    if (m_world) m_world->ShapesChanged();
     b2Body* host = m_fixtures.front()->GetBody();
     for (b2Fixture* f : m_fixtures) host->DestroyFixture(f);
     m_fixtures.clear();
 }
 
-void Collider2D::OnB2FixtureDestroyed(b2Fixture* fixture) { std::erase(m_fixtures, fixture); }
+void Collider2D::OnB2FixtureDestroyed(b2Fixture* fixture) {
+    if (m_world) m_world->ShapesChanged();
+    std::erase(m_fixtures, fixture);
+}
 
 void Collider2D::RebuildShapes() {
     if (!m_attached || !m_world) return;
@@ -192,8 +197,10 @@ void Collider2D::SyncBeforeStep(bool checkLayer, bool checkMaterial) {
     const Placement p = ComputePlacement(hostPosition, hostAngle);
     if (m_staticBody && IsFinite(hostPosition) && std::isfinite(hostAngle)) {
         const b2Vec2 bp = m_staticBody->GetPosition();
-        if (bp.x != hostPosition.x || bp.y != hostPosition.y || m_staticBody->GetAngle() != hostAngle)
+        if (bp.x != hostPosition.x || bp.y != hostPosition.y || m_staticBody->GetAngle() != hostAngle) {
             m_staticBody->SetTransform(ToB2(hostPosition), hostAngle);
+            m_world->ShapesChanged();
+        }
     }
     if (!p.NearlyEquals(m_placement)) {
         DestroyFixtures();

@@ -577,6 +577,96 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     return out;
 }
 
+namespace {
+
+bool Overlaps(const b2AABB& box, float lowerX, float lowerY, float upperX, float upperY) {
+    return !(lowerX > box.upperBound.x || upperX < box.lowerBound.x || lowerY > box.upperBound.y ||
+             upperY < box.lowerBound.y);
+}
+
+bool Inside(const b2AABB& inner, float lowerX, float lowerY, float upperX, float upperY) {
+    return inner.lowerBound.x >= lowerX && inner.lowerBound.y >= lowerY && inner.upperBound.x <= upperX &&
+           inner.upperBound.y <= upperY;
+}
+
+// Batches whose box is larger than this walk the tree each time.
+constexpr float kCachedRayBoxLimit = 50.f;
+// How far the cached box reaches beyond the batch that built it.
+constexpr float kRayCacheMargin = 4.f;
+
+}  // namespace
+
+void PhysicsWorld::GatherRayCandidates(const b2AABB& box, int layerMask) const {
+    m_rayCandidates.clear();
+    const b2BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
+    // Fixture children in a box that the mask and the trigger rule let
+    // through; with `staticOnly`, only those on static bodies.
+    struct Collect {
+        const b2BroadPhase& broadPhase;
+        std::vector<RayCandidate>& out;
+        int mask;
+        bool hitTriggers;
+        bool staticOnly;
+        bool QueryCallback(int32 proxyId) {
+            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
+            if (staticOnly && proxy->fixture->GetBody()->GetType() != b2_staticBody) return true;
+            if (!PassesFilter(proxy->fixture, mask, hitTriggers)) return true;
+            const b2AABB& fat = broadPhase.GetFatAABB(proxyId);
+            out.push_back({proxy->fixture, proxy->childIndex, ColliderOf(proxy->fixture), fat.lowerBound.x,
+                           fat.lowerBound.y, fat.upperBound.x, fat.upperBound.y});
+            return true;
+        }
+    };
+    const b2Vec2 extent = box.upperBound - box.lowerBound;
+    if (extent.x > kCachedRayBoxLimit || extent.y > kCachedRayBoxLimit) {
+        Collect collect{broadPhase, m_rayCandidates, layerMask, queriesHitTriggers, false};
+        broadPhase.Query(&collect, box);
+        return;
+    }
+
+    // Static shapes only change through colliders and bodies (which count
+    // their changes in m_shapesVersion) or through layers: the ones around
+    // the last batches are kept, in a box a little larger than those batches.
+    RayCache& cache = m_rayCache;
+    const uint64_t layerChanges = GameObject::layerChangeCount();
+    if (!cache.valid || cache.mask != layerMask || cache.hitTriggers != queriesHitTriggers ||
+        cache.layerChanges != layerChanges || cache.shapesVersion != m_shapesVersion ||
+        !Inside(box, cache.lowerX, cache.lowerY, cache.upperX, cache.upperY)) {
+        cache.valid = true;
+        cache.mask = layerMask;
+        cache.hitTriggers = queriesHitTriggers;
+        cache.layerChanges = layerChanges;
+        cache.shapesVersion = m_shapesVersion;
+        b2AABB around;
+        around.lowerBound = box.lowerBound - b2Vec2(kRayCacheMargin, kRayCacheMargin);
+        around.upperBound = box.upperBound + b2Vec2(kRayCacheMargin, kRayCacheMargin);
+        cache.lowerX = around.lowerBound.x;
+        cache.lowerY = around.lowerBound.y;
+        cache.upperX = around.upperBound.x;
+        cache.upperY = around.upperBound.y;
+        cache.statics.clear();
+        Collect collect{broadPhase, cache.statics, layerMask, queriesHitTriggers, true};
+        broadPhase.Query(&collect, around);
+    }
+    for (const RayCandidate& c : cache.statics)
+        if (Overlaps(box, c.lowerX, c.lowerY, c.upperX, c.upperY)) m_rayCandidates.push_back(c);
+    // Moving bodies are looked at directly: every one belongs to a Rigidbody2D.
+    for (const Rigidbody2D* rb : m_bodies) {
+        const b2Body* body = rb->body();
+        if (!body || body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
+        for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            if (!PassesFilter(f, layerMask, queriesHitTriggers)) continue;
+            for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
+                const b2AABB& aabb = f->GetAABB(child);
+                if (!Overlaps(box, aabb.lowerBound.x, aabb.lowerBound.y, aabb.upperBound.x, aabb.upperBound.y))
+                    continue;
+                m_rayCandidates.push_back({const_cast<b2Fixture*>(f), child, ColliderOf(f), aabb.lowerBound.x,
+                                           aabb.lowerBound.y, aabb.upperBound.x, aabb.upperBound.y});
+            }
+        }
+    }
+}
+
 void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D> hits, int layerMask) const {
     ENG_ASSERT(hits.size() >= rays.size(), "Physics2D::Raycasts needs a hit for every ray");
     const size_t count = std::min(rays.size(), hits.size());
@@ -623,26 +713,7 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
     }
     if (!any) return;
 
-    // Every fixture child whose box meets the box of all the rays, and that
-    // the mask and the trigger rule let through.
-    const b2BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
-    struct Collect {
-        const b2BroadPhase& broadPhase;
-        std::vector<RayCandidate>& out;
-        int mask;
-        bool hitTriggers;
-        bool QueryCallback(int32 proxyId) {
-            const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
-            if (!PassesFilter(proxy->fixture, mask, hitTriggers)) return true;
-            const b2AABB& box = broadPhase.GetFatAABB(proxyId);
-            out.push_back({proxy->fixture, proxy->childIndex, ColliderOf(proxy->fixture), box.lowerBound.x,
-                           box.lowerBound.y, box.upperBound.x, box.upperBound.y});
-            return true;
-        }
-    };
-    m_rayCandidates.clear();
-    Collect collect{broadPhase, m_rayCandidates, layerMask, queriesHitTriggers};
-    broadPhase.Query(&collect, all);
+    GatherRayCandidates(all, layerMask);
 
     // Each ray against the candidates its own box meets: the same closest
     // hit, the same start-inside rule and the same lowest-id tie-break as

@@ -24,6 +24,7 @@
 
 class b2World;
 class b2Body;
+struct b2AABB;
 class b2Joint;
 class b2Fixture;
 
@@ -140,6 +141,9 @@ private:
     void RemoveBody(Rigidbody2D* body);
     void AddCollider(Collider2D* collider);
     void WatchMaterial(const PhysicsMaterial2DPtr& material);
+    void ShapesChanged() { ++m_shapesVersion; }
+    /// Fills m_rayCandidates with what may meet a ray inside `box`.
+    void GatherRayCandidates(const b2AABB& box, int layerMask) const;
     /// True when a watched material's fields changed since the last call
     /// (materials no collider uses any more are dropped).
     bool MaterialsEdited();
@@ -175,6 +179,20 @@ private:
     std::vector<Transform*> m_changedColliderTransforms;
     std::vector<Joint2D*> m_joints;
     mutable std::vector<RayCandidate> m_rayCandidates;  // scratch of Raycasts (reused)
+    // Static candidates of Raycasts around the last batches.
+    struct RayCache {
+        bool valid = false;
+        bool hitTriggers = true;
+        int mask = 0;
+        uint64_t layerChanges = 0;
+        uint64_t shapesVersion = 0;
+        float lowerX = 0.f, lowerY = 0.f, upperX = 0.f, upperY = 0.f;  // the box it holds
+        std::vector<RayCandidate> statics;
+    };
+    mutable RayCache m_rayCache;
+    // Counts every change to fixtures and to body poses, types or enabling
+    // made outside a step (what a cached query must not miss).
+    uint64_t m_shapesVersion = 0;
     // The per-step checks of layers and materials run only after a change:
     // any object's layer (GameObject::layerChangeCount), a body's material,
     // or the fields of a material some collider uses (watched here).

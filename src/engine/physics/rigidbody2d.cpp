@@ -115,6 +115,7 @@ void Rigidbody2D::DestroyBody() {
     m_body = nullptr;
     PhysicsWorld* world = m_world;
     world->RemoveBody(this);
+    world->ShapesChanged();
     world->b2world()->DestroyBody(body);  // its joints say goodbye and wait
     for (Collider2D* c : colliders)
         if (c->m_registered && !c->isDestroying()) c->Attach();
@@ -126,6 +127,7 @@ void Rigidbody2D::ApplyEnabledState() {
     if (m_body->IsEnabled() == on) return;
     if (m_world->RefuseIfLocked("Enabling or disabling a Rigidbody2D")) return;
     m_body->SetEnabled(on);
+    m_world->ShapesChanged();
     if (on) m_world->FindNewContactsNow();
 }
 
@@ -254,6 +256,7 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     // at the end of the next step, one step late: a spurious exit, then an
     // enter. Finding them now lets the next step update them as usual.
     m_body->SetType(ToB2(type));
+    m_world->ShapesChanged();
     m_world->FindNewContactsNow();
     ApplyMass();
     RebuildConstraintJoint();
@@ -386,6 +389,7 @@ void Rigidbody2D::SetPosition(Vec2 position) {
     }
     if (m_world->RefuseIfLocked("Rigidbody2D.SetPosition")) return;
     m_body->SetTransform(ToB2(position), m_body->GetAngle());
+    m_world->ShapesChanged();
     m_body->SetAwake(true);
     if (m_constraintJoint) RebuildConstraintJoint();
 }
@@ -406,6 +410,7 @@ void Rigidbody2D::SetRotation(float degrees) {
     }
     if (m_world->RefuseIfLocked("Rigidbody2D.SetRotation")) return;
     m_body->SetTransform(m_body->GetPosition(), degrees * kDeg2Rad);
+    m_world->ShapesChanged();
     m_body->SetAwake(true);
 }
 
@@ -554,6 +559,7 @@ void Rigidbody2D::SyncFromTransform() {
     if (std::abs(p.x - bp.x) <= tol && std::abs(p.y - bp.y) <= tol && std::abs(angle - ba) <= 1e-6f) return;
     // Moved by code: teleport (velocity kept, as the common engines do).
     m_body->SetTransform(ToB2(p), angle);
+    m_world->ShapesChanged();
     m_body->SetAwake(true);
     m_syncedPosition = p;
     m_syncedAngle = angle;

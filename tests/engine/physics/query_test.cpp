@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 
 #include "physics_test_util.h"
@@ -134,6 +135,73 @@ TEST_F(RaycastTest, ABatchAnswersAsOneRayAtATime) {
                 }
             }
     EXPECT_GT(answered, 40);
+}
+
+// Repeated batches in one place (as a car's probes make each frame) stay
+// exact while the world around them changes.
+TEST_F(RaycastTest, RepeatedBatchesFollowEveryChangeOfTheWorld) {
+    const int ground = LayerMask::GetMask("Ground");
+    GameObject* floor = MakeBox("Floor", {0.f, -3.f}, {30.f, 1.f}, RigidbodyType2D::Static, false);
+    floor->SetLayer(9);
+    GameObject* step = MakeBox("Step", {1.f, -2.f}, {1.f, 1.f}, RigidbodyType2D::Static, false);
+    step->SetLayer(9);
+    GameObject* plank = MakeBox("Plank", {-1.f, -1.5f}, {1.f, 0.2f}, RigidbodyType2D::Kinematic);
+    plank->SetLayer(9);
+    Step();
+    const Ray2D rays[] = {{{-1.f, 1.f}, {0.f, -1.f}, 6.f}, {{0.f, 1.f}, {0.f, -1.f}, 6.f}, {{1.f, 1.f}, {0.f, -1.f}, 6.f}};
+    auto expectSame = [&](const char* when) {
+        SCOPED_TRACE(when);
+        RaycastHit2D hits[3];
+        World().Raycasts(rays, hits, ground);
+        for (size_t i = 0; i < 3; ++i) {
+            const RaycastHit2D one = World().Raycast(rays[i].origin, rays[i].direction, rays[i].distance, ground);
+            EXPECT_EQ(hits[i].collider, one.collider) << "ray " << i;
+            EXPECT_EQ(hits[i].point, one.point) << "ray " << i;
+        }
+        return std::array<RaycastHit2D, 3>{hits[0], hits[1], hits[2]};
+    };
+    auto first = expectSame("at first");
+    EXPECT_EQ(first[0].collider->name(), "Plank");
+    EXPECT_EQ(first[1].collider->name(), "Floor");
+    EXPECT_EQ(first[2].collider->name(), "Step");
+
+    step->transform()->SetPosition({0.f, -2.f, 0.f});  // a static collider moved by code
+    Step();
+    EXPECT_EQ(expectSame("moved")[1].collider->name(), "Step");
+    step->SetLayer(0);  // out of the mask
+    EXPECT_EQ(expectSame("other layer")[1].collider->name(), "Floor");
+    step->SetLayer(9);
+    step->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    EXPECT_EQ(expectSame("disabled")[1].collider->name(), "Floor");
+    step->GetComponent<BoxCollider2D>()->SetEnabled(true);
+    EXPECT_EQ(expectSame("enabled again")[1].collider->name(), "Step");
+    step->GetComponent<BoxCollider2D>()->SetSize({1.f, 3.f});  // now reaches up to y -0.5
+    EXPECT_NEAR(expectSame("resized")[1].point.y, -0.5f, 1e-4f);
+    World().queriesHitTriggers = false;
+    step->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    EXPECT_EQ(expectSame("a trigger now")[1].collider->name(), "Floor");
+    World().queriesHitTriggers = true;
+    EXPECT_EQ(expectSame("triggers seen")[1].collider->name(), "Step");
+    eng::DestroyImmediate(step);
+    EXPECT_EQ(expectSame("destroyed")[1].collider->name(), "Floor");
+    GameObject* fresh = MakeBox("Fresh", {0.f, -1.f}, {1.f, 1.f}, RigidbodyType2D::Static, false);
+    fresh->SetLayer(9);
+    EXPECT_EQ(expectSame("created")[1].collider->name(), "Fresh");
+
+    // A moving body is seen where it is after each step.
+    plank->GetComponent<Rigidbody2D>()->SetVelocity({3.f, 0.f});
+    Step(30);
+    expectSame("the plank moved");
+    // A body turned static, and moved by code as a static body.
+    plank->GetComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Static);
+    plank->GetComponent<Rigidbody2D>()->SetPosition({-1.f, -1.5f});
+    EXPECT_EQ(expectSame("static plank back")[0].collider->name(), "Plank");
+    // Far away and back: the kept shapes are rebuilt around the new place.
+    const Ray2D far[] = {{{20.f, 1.f}, {0.f, -1.f}, 6.f}};
+    RaycastHit2D farHit[1];
+    World().Raycasts(far, farHit, ground);
+    EXPECT_EQ(farHit[0].collider, nullptr);  // past the floor's end at x 15
+    expectSame("back again");
 }
 
 using QueryTest = PhysicsTest;
