@@ -50,6 +50,14 @@ void DrivingBot::Update() {
         return;
     }
     const bool want = mode == BotMode::Hold || WantsThrottle(*car);
+    if (m_holding) ++m_heldFrames;
+    if (want && m_holding && m_heldFrames > kFramesToSeeATouch && !car->isMoving) {
+        // The car takes the drive from a touch that begins, and this one
+        // began before the car was there (a level loaded under the finger):
+        // lift, and press again next frame.
+        Release();
+        return;
+    }
     if (want)
         Press();
     else
@@ -64,6 +72,7 @@ void DrivingBot::Press() {
     if (m_holding) return;
     eng::FakeInput::TouchBegin(kFinger, eng::Input::screenCenter());
     m_holding = true;
+    m_heldFrames = 0;
 }
 
 void DrivingBot::Release() {

@@ -43,6 +43,10 @@ class DrivingBot final : public eng::Component {
     void Release();
 
     bool m_holding = false;
+    int m_heldFrames = 0;  // frames since the press
+    // A press reaches the car's frame handler within two frames (the touch
+    // begins at the next input poll; the car may run before the bot).
+    static constexpr int kFramesToSeeATouch = 2;
 };
 
 }  // namespace game

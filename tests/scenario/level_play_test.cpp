@@ -140,6 +140,25 @@ TEST_F(LevelPlayScenario, CheckpointRespawnPutsTheCarThereAndWaitsForATouch) {
     eng::FakeInput::TouchEnd(3);
 }
 
+TEST_F(LevelPlayScenario, TheBotDrivesALevelLoadedUnderItsFinger) {
+    Open({false, "", ""});
+    AddBot();
+    Start();
+    session->Frames(120);
+    EXPECT_GT(CarX(), 10.f);
+    // A new level while the bot's finger is down: its car never saw that
+    // touch begin, so the bot lifts and presses again.
+    const game::Level* first = session->level();
+    session->gm()->LoadLevel(game::NamedTemplate("Level_01"), game::kTemplateLevelIndex);
+    ASSERT_TRUE(
+        session->RunUntil([&] { return session->level() != first && session->car(); }, 1.0));
+    session->gm()->StartLevel();
+    session->Frames(10);
+    const float startX = CarX();
+    session->Frames(120);
+    EXPECT_GT(CarX(), startX + 10.f) << "the car of the new level stands still";
+}
+
 TEST_F(LevelPlayScenario, RestartReloadsTheLevelAndWaitsForATouch) {
     Open({false, "", ""});
     Start();
