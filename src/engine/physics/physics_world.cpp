@@ -428,9 +428,14 @@ void PhysicsWorld::Deliver(Kind kind, const Pair& pair, Side a, Side b) {
 void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {
     GameObject* objects[2] = {own.collider->gameObject(), own.body ? own.body->gameObject() : nullptr};
     if (objects[1] == objects[0]) objects[1] = nullptr;
-    // Dispatch never nests (handlers run outside Box2D and outside this
-    // loop's own world step), so one reused list is enough.
-    std::vector<Handle<Component>>& targets = m_targets;
+    if (m_deliveryDepth == m_deliveries.size()) m_deliveries.push_back(std::make_unique<Delivery>());
+    Delivery& delivery = *m_deliveries[m_deliveryDepth];
+    struct Depth {
+        size_t& depth;
+        explicit Depth(size_t& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(m_deliveryDepth);
+    std::vector<Handle<Component>>& targets = delivery.targets;
     targets.clear();
     // Stays come every step: they reach only the types that override them.
     const bool stay = kind == Kind::Stay;
@@ -442,8 +447,8 @@ void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {
     }
     if (targets.empty()) return;
     Handle<Collider2D> otherHandle(other.collider);
-    Collision2D collision;
-    if (!trigger) collision = MakeCollision(own, other, kind != Kind::Exit);
+    Collision2D& collision = delivery.collision;
+    if (!trigger) MakeCollision(own, other, kind != Kind::Exit, collision);
     for (const Handle<Component>& h : targets) {
         Component* c = h.get();
         if (!c || !c->isActiveAndEnabled() || !otherHandle) continue;
@@ -475,8 +480,9 @@ Vec2 PhysicsWorld::RecordedImpact(uint32_t ownId, uint32_t otherId, bool& found)
     return Vec2(0.f);
 }
 
-Collision2D PhysicsWorld::MakeCollision(Side own, Side other, bool withContacts) const {
-    Collision2D c;
+void PhysicsWorld::MakeCollision(Side own, Side other, bool withContacts, Collision2D& c) const {
+    c.contacts.clear();
+    c.relativeVelocity = Vec2(0.f);
     c.collider = other.collider;
     c.otherCollider = own.collider;
     c.rigidbody = other.body;
@@ -522,7 +528,6 @@ Collision2D PhysicsWorld::MakeCollision(Side own, Side other, bool withContacts)
         };
         c.relativeVelocity = velocityAt(other) - velocityAt(own);
     }
-    return c;
 }
 
 // ---------------------------------------------------------------- queries

@@ -18,6 +18,7 @@
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/physics/collision2d.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics_material2d.h"
 #include "engine/physics/raycast_hit2d.h"
@@ -163,7 +164,8 @@ private:
     void DispatchCallbacks();
     void Deliver(Kind kind, const Pair& pair, Side a, Side b);
     void DeliverSide(Kind kind, bool trigger, Side own, Side other);
-    Collision2D MakeCollision(Side own, Side other, bool withContacts) const;
+    /// Fills `c` (its contact list reused) for the receiver `own`.
+    void MakeCollision(Side own, Side other, bool withContacts, Collision2D& c) const;
     bool PairLive(const Pair& pair) const;
     Vec2 RecordedImpact(uint32_t ownId, uint32_t otherId, bool& found) const;
 
@@ -208,7 +210,15 @@ private:
     std::vector<Pair> m_pairs;         // sorted; overlapping after the last step
     std::vector<Pair> m_scratchPairs;  // reused each step
     std::vector<Pair> m_stays;          // pairs touching before and after this step (reused)
-    std::vector<Handle<Component>> m_targets;  // receivers of one delivery (reused)
+    // Receivers and collision data of one delivery. A handler may end other
+    // pairs (switching a collider off delivers its exits at once), so
+    // deliveries nest: one set per depth, kept for their capacity.
+    struct Delivery {
+        std::vector<Handle<Component>> targets;
+        Collision2D collision;
+    };
+    std::vector<std::unique_ptr<Delivery>> m_deliveries;
+    size_t m_deliveryDepth = 0;
     std::vector<Pair> m_pendingExits;   // exits of this dispatch not delivered yet
     std::vector<Pair> m_pendingEnters;  // enters of this dispatch not delivered yet
     std::vector<BeginRecord> m_begins;

@@ -349,3 +349,35 @@ TEST_F(ContactStayTest, EveryStepWhileTouchingOnlyToComponentsThatAskForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A handler that switches another collider off delivers that collider's
+// exits at once, inside the delivery that is running: both deliveries reach
+// all their receivers.
+TEST_F(CallbackTest, AHandlerThatEndsOtherPairsLetsTheRunningDeliveryFinish) {
+    // A mover entering trigger A, whose first receiver switches off a
+    // resting box that overlaps trigger B (so that B's receivers hear the
+    // box leave in the middle of A's delivery).
+    GameObject* a = MakeTrigger("A");
+    auto* first = a->AddComponent<Recorder>();
+    auto* second = a->AddComponent<Recorder>();
+    GameObject* b = MakeBox("B", {20.f, 0.f}, {2.f, 2.f}, RigidbodyType2D::Static, false);
+    b->GetComponent<BoxCollider2D>()->SetIsTrigger(true);
+    auto* b1 = b->AddComponent<Recorder>();
+    auto* b2 = b->AddComponent<Recorder>();
+    auto* b3 = b->AddComponent<Recorder>();
+    GameObject* resting = MakeMover("Resting", {20.f, 0.f}, 0.f);
+    Step(2);
+    ASSERT_EQ(b1->Count("TriggerEnter"), 1);
+    first->onEvent = [&](const std::string& kind, const std::string&) {
+        if (kind == "TriggerEnter") resting->GetComponent<BoxCollider2D>()->SetEnabled(false);
+    };
+    MakeMover("Mover", {-1.5f, 0.f}, 9.f);
+    Step(10);
+    EXPECT_EQ(first->Count("TriggerEnter"), 1);
+    EXPECT_EQ(second->Count("TriggerEnter"), 1);
+    for (Recorder* r : {b1, b2, b3}) EXPECT_EQ(r->Count("TriggerExit"), 1);
+}
+
+}  // namespace
