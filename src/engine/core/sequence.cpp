@@ -1,5 +1,7 @@
 #include "engine/core/sequence.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdlib>
 
 #include "engine/core/component.h"
@@ -173,19 +175,72 @@ void SequenceScheduler::ResumeReady() {
     Collect();
 }
 
+namespace {
+
+// Recycled coroutine frames by size class (multiples of 64 bytes up to
+// 1 KiB); larger frames go to the heap each time. Main thread only, as all
+// sequences are.
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 16;
+constexpr std::size_t kKeptPerClass = 64;
+
+std::array<std::vector<void*>, kFrameClasses>& FramePool() {
+    // Never destroyed: frames may be given back during static destruction.
+    static auto* pool = new std::array<std::vector<void*>, kFrameClasses>();
+    return *pool;
+}
+
+std::size_t FrameClassOf(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+
+}  // namespace
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    const std::size_t cls = FrameClassOf(size);
+    if (cls == 0 || cls > kFrameClasses) return ::operator new(size);
+    std::vector<void*>& free = FramePool()[cls - 1];
+    if (!free.empty()) {
+        void* frame = free.back();
+        free.pop_back();
+        return frame;
+    }
+    free.reserve(kKeptPerClass);  // so that giving it back never allocates
+    return ::operator new(cls * kFrameClass);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t cls = FrameClassOf(size);
+    if (cls == 0 || cls > kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    std::vector<void*>& free = FramePool()[cls - 1];
+    if (free.size() < free.capacity()) {
+        free.push_back(frame);
+    } else {
+        ::operator delete(frame);
+    }
+}
+
 void SequenceScheduler::Collect() {
     if (m_resumeDepth > 0) return;  // never free a frame that may be running
     bool any = false;
     for (const Entry& e : m_entries) any = any || e.stopped;
     if (!any) return;
-    std::vector<Entry> dead;
-    std::vector<Entry> live;
-    live.reserve(m_entries.size());
-    for (Entry& e : m_entries) (e.stopped ? dead : live).push_back(e);
-    m_entries = std::move(live);
+    std::vector<Entry> dead = std::move(m_dead);
+    dead.clear();
+    size_t kept = 0;
+    for (Entry& e : m_entries) {
+        if (e.stopped)
+            dead.push_back(e);
+        else
+            m_entries[kept++] = e;
+    }
+    m_entries.resize(kept);
     // Destroying a frame runs its locals' destructors, which may stop or start
     // sequences: do it after the list is consistent again.
     for (Entry& e : dead) e.handle.destroy();
+    dead.clear();
+    m_dead = std::move(dead);
 }
 
 void SequenceScheduler::StopAll() {

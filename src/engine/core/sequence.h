@@ -52,6 +52,11 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from recycled blocks: a sequence started every few
+        // frames (a haptic pulse, a blink) costs no heap allocation once
+        // blocks of its size were used before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Sequence() = default;
@@ -154,6 +159,7 @@ private:
     static bool IsReady(const SequenceWait& wait);
     void Finish(Entry& e);
     std::vector<Entry> m_entries;
+    std::vector<Entry> m_dead;  // Collect's list, kept for its capacity
     uint64_t m_nextId = 0;
     int m_resumeDepth = 0;
 };
