@@ -102,33 +102,47 @@ Game& TheGame() {
     return game;
 }
 
-// Measured by the benchmarks below, compared at the end.
+// Measured by BM_FrameAgainstPhysics, compared at the end.
 double g_rawStepNs = 0.0;
 double g_frameNs = 0.0;
 
-void BM_RawPhysicsStep(benchmark::State& state) {
+/// The ratio: rounds of 60 frames of play, each followed by 90 bare Box2D
+/// steps of the same world, so that both halves see the same machine
+/// (a slower or busier minute slows both). The game's frame after the bare
+/// steps lets it see the moved bodies and keep driving.
+void BM_FrameAgainstPhysics(benchmark::State& state) {
     Game& game = TheGame();
-    b2World* world = game.World();
+    game.KeepPlaying();
     const float dt = eng::Time::fixedDeltaTime();
-    long long steps = 0;
-    double timedNs = 0.0;  // the steps alone: the game's frames in between are not counted
-    auto t0 = Clock::now();
+    long long frames = 0, steps = 0;
+    double frameNs = 0.0, stepNs = 0.0;
+    double travelled = 0.0;  // by the car in the timed frames: play, not a car standing still
     for (auto _ : state) {
-        world->Step(dt, 8, 3);
-        ++steps;
-        if (steps % 90 == 0) {
-            timedNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-            state.PauseTiming();
-            game.Frame();  // lets the game see the moved bodies and keep driving
-            game.KeepPlaying();
-            world = game.World();
-            state.ResumeTiming();
-            t0 = Clock::now();
+        for (int i = 0; i < 60; ++i) {
+            const float x0 = game.Car()->transform()->position().x;
+            const auto t0 = Clock::now();
+            game.Frame();
+            frameNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            ++frames;
+            if (game::CarController* car = game.Car()) travelled += car->transform()->position().x - x0;
+            if (game.Gm()->gameState != game::GameState::InGame ||
+                game.Car()->transform()->position().x > 600.f) {
+                state.PauseTiming();
+                game.Restart();
+                state.ResumeTiming();
+            }
         }
+        b2World* world = game.World();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 90; ++i) world->Step(dt, 8, 3);
+        stepNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        steps += 90;
     }
-    timedNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-    g_rawStepNs = timedNs / static_cast<double>(std::max(steps, 1LL));
-    state.counters["steps"] = static_cast<double>(steps);
+    g_frameNs = frameNs / static_cast<double>(std::max(frames, 1LL));
+    g_rawStepNs = stepNs / static_cast<double>(std::max(steps, 1LL));
+    state.counters["frame_us"] = g_frameNs / 1e3;
+    state.counters["step_us"] = g_rawStepNs / 1e3;
+    state.counters["car_mps"] = travelled / (static_cast<double>(std::max(frames, 1LL)) * kFrame);
 }
 
 /// Frames of play: time, heap allocations and speed. `withUi` false takes the
@@ -158,7 +172,6 @@ void RunFrames(benchmark::State& state, bool withUi) {
     }
     if (!withUi && ui) eng::Engine::Get().AddModule(ui);
     const double frameNs = timedNs / static_cast<double>(std::max(frames, 1LL));
-    if (withUi) g_frameNs = frameNs;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
     state.counters["sim_s_per_wall_s"] = kFrame * 1e9 / std::max(frameNs, 1.0);
@@ -171,7 +184,7 @@ void BM_LevelFrameWithoutUiPass(benchmark::State& state) {
     RunFrames(state, false);
 }
 
-BENCHMARK(BM_RawPhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_FrameAgainstPhysics)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_LevelFrameWithoutUiPass)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

@@ -72,7 +72,13 @@ eng::AudioMixerGroup* SoundManager::SfxGroup() const {
 const Sfx* SoundManager::GetSfxByName(std::string_view sfxName) const { return m_audioLibrairy->FindSfx(sfxName); }
 
 eng::AudioClipPtr SoundManager::GetClip(const Sfx& sfx) const {
-    return LoadClipOnce(m_soundsFolder / sfx.audioClip.file, sfx.audioClip.name);
+    for (const KnownClip& known : m_clips)
+        if (known.entry == &sfx && known.ref.file == sfx.audioClip.file && known.ref.name == sfx.audioClip.name)
+            return known.clip;
+    eng::AudioClipPtr clip = LoadClipOnce(m_soundsFolder / sfx.audioClip.file, sfx.audioClip.name);
+    std::erase_if(m_clips, [&](const KnownClip& known) { return known.entry == &sfx; });
+    m_clips.push_back({&sfx, sfx.audioClip, clip});
+    return clip;
 }
 
 bool SoundManager::Resolve(std::string_view sfxName, const Sfx*& sfx, eng::AudioClipPtr& clip) const {

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/audio_librairy.h"
 #include "engine/audio/audio_clip.h"
@@ -96,6 +98,14 @@ private:
 
     const AudioLibrairy* m_audioLibrairy = nullptr;
     std::filesystem::path m_soundsFolder;
+    // Clips by library entry (and the clip it named), so that playing a
+    // sound builds no path.
+    struct KnownClip {
+        const Sfx* entry;
+        AudioClipRef ref;
+        eng::AudioClipPtr clip;
+    };
+    mutable std::vector<KnownClip> m_clips;
     eng::Handle<eng::AudioSource> m_sfxSource;
     eng::Handle<eng::AudioSource> m_ambianceSource;
     eng::Handle<eng::AudioSource> m_musicSource;

@@ -14,9 +14,26 @@ constexpr int kMaxCyclesPerStep = 1000;
 
 float ParticleRange::Sample() const { return min == max ? min : Random::Range(min, max); }
 
-std::vector<ParticleSystem*> ParticleSystem::Targets(bool withChildren) {
-    if (!withChildren) return {this};
-    return gameObject()->GetComponentsInChildren<ParticleSystem>(true);
+namespace {
+
+// The systems on `go` and below it, active or not, parents first (the order
+// of GetComponentsInChildren), without building a list.
+template <class F>
+void VisitSystems(GameObject& go, const F& f) {
+    for (const auto& c : go.components())
+        if (!c->isDestroying())
+            if (auto* ps = dynamic_cast<ParticleSystem*>(c.get())) f(*ps);
+    for (Transform* child : go.transform()->children()) VisitSystems(*child->gameObject(), f);
+}
+
+}  // namespace
+
+template <class F>
+void ParticleSystem::ForEachTarget(bool withChildren, const F& f) {
+    if (withChildren)
+        VisitSystems(*gameObject(), f);
+    else
+        f(*this);
 }
 
 void ParticleSystem::RestartCycle() {
@@ -26,24 +43,24 @@ void ParticleSystem::RestartCycle() {
 }
 
 void ParticleSystem::Play(bool withChildren) {
-    for (ParticleSystem* ps : Targets(withChildren)) {
-        if (ps->m_emitting) continue;
-        ps->RestartCycle();
-        ps->m_delayLeft = std::max(ps->startDelay, 0.f);
-        ps->m_emitting = true;
-        ps->SetReceivesUpdate(true);
-    }
+    ForEachTarget(withChildren, [](ParticleSystem& ps) {
+        if (ps.m_emitting) return;
+        ps.RestartCycle();
+        ps.m_delayLeft = std::max(ps.startDelay, 0.f);
+        ps.m_emitting = true;
+        ps.SetReceivesUpdate(true);
+    });
 }
 
 void ParticleSystem::Stop(bool withChildren, bool clear) {
-    for (ParticleSystem* ps : Targets(withChildren)) {
-        ps->m_emitting = false;
-        if (clear) ps->m_particles.clear();
-    }
+    ForEachTarget(withChildren, [clear](ParticleSystem& ps) {
+        ps.m_emitting = false;
+        if (clear) ps.m_particles.clear();
+    });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* ps : Targets(withChildren)) ps->m_particles.clear();
+    ForEachTarget(withChildren, [](ParticleSystem& ps) { ps.m_particles.clear(); });
 }
 
 void ParticleSystem::Emit(int count) { Spawn(count); }
@@ -63,6 +80,18 @@ void ParticleSystem::Spawn(int count) {
     count = std::min(count, room);
     if (count <= 0) return;
     SetReceivesUpdate(true);
+    if (m_particles.size() + static_cast<size_t>(count) > m_particles.capacity()) {
+        // Room for as many as a cycle keeps alive at once, in one step
+        // rather than by doubling from nothing.
+        double peak = std::ceil(std::max(rateOverTime, 0.f) * std::max(startLifetime.max, startLifetime.min));
+        for (const ParticleBurst& b : bursts) {
+            const float interval = std::max(b.repeatInterval, 1e-4f);
+            const double shots = b.cycleCount > 0 ? b.cycleCount : std::ceil(std::max(duration, 0.f) / interval);
+            peak += static_cast<double>(std::max(b.count, 0)) * shots;
+        }
+        const double wanted = std::max(peak, static_cast<double>(m_particles.size() + static_cast<size_t>(count)));
+        m_particles.reserve(static_cast<size_t>(std::min(wanted, static_cast<double>(std::max(maxParticles, 0)))));
+    }
     const bool world = simulationSpace == ParticleSimulationSpace::World;
     const Transform* t = transform();
     for (int i = 0; i < count; ++i) {

@@ -125,7 +125,9 @@ private:
     void EmitCycleWindow(float t0, float t1);
     void Spawn(int count);
     void RestartCycle();
-    std::vector<ParticleSystem*> Targets(bool withChildren);
+    /// Calls f on this system, and with `withChildren` on every system below.
+    template <class F>
+    void ForEachTarget(bool withChildren, const F& f);
 
     std::vector<Particle> m_particles;
     std::vector<int> m_burstShots;  // shots fired this cycle, per burst
