@@ -24,9 +24,9 @@ bool DrivingBot::WantsThrottle(const CarController& car) {
     // In the air: compare the chassis with the ground below it.
     float groundAngle = 0.f;
     const int mask = static_cast<int>(CurrentGameSettings().groundLayerMask);
-    const eng::RaycastHit2D hit =
-        eng::PhysicsWorld::Of(*car.gameObject())
-            .Raycast(body->position(), {0.f, -1.f}, 200.f, mask ? mask : -1);
+    const eng::Ray2D down{body->position(), {0.f, -1.f}, kGroundReach};
+    eng::RaycastHit2D hit;
+    eng::PhysicsWorld::Of(*car.gameObject()).Raycasts({&down, 1}, {&hit, 1}, mask ? mask : -1);
     if (hit) groundAngle = eng::WrapAngle180(eng::UpToNormalAngle(hit.normal));
     const float noseUp = eng::DeltaAngle(groundAngle, body->rotation());
     return noseUp < kNoseUpLimit;

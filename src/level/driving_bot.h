@@ -27,6 +27,9 @@ class DrivingBot final : public eng::Component {
     static constexpr int kFinger = 7;
     /// Smart mode: lift in the air once the nose is this far above the ground's angle, degrees.
     static constexpr float kNoseUpLimit = 6.f;
+    /// How far below the chassis the smart bot looks for the ground, m;
+    /// higher up it keeps the nose level.
+    static constexpr float kGroundReach = 40.f;
 
     BotMode mode = BotMode::Smart;
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -70,6 +71,11 @@ void ParticleSystem::OnEnable() {
 }
 
 void ParticleSystem::Update() {
+    if (Application::skipsInvisibleWork()) {
+        // Particles are only ever seen: a run without a picture makes none.
+        SetReceivesUpdate(false);
+        return;
+    }
     Simulate(Time::deltaTime());
     // A stopped system with nothing alive has nothing to do until Play or Emit.
     if (!isPlaying()) SetReceivesUpdate(false);

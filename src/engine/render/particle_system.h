@@ -4,7 +4,8 @@
 // frame's Update on scaled time with the engine's random source, so a run is
 // the same for the same seed and works headless; the renderer draws the
 // live particles as camera-facing quads. Play/Stop/Clear act on the child
-// systems too unless told otherwise.
+// systems too unless told otherwise. Runs that draw nothing
+// (Application::skipsInvisibleWork) do not simulate: no particles are made.
 // Emission timing: a system plays for `duration` seconds per cycle (after
 // `startDelay`), repeating while `looping`. Rate emission gives
 // floor(rateOverTime × t) particles by cycle time t. A burst emits `count`
