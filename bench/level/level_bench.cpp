@@ -155,13 +155,16 @@ void RunFrames(benchmark::State& state, bool withUi) {
     if (!withUi && ui) eng::Engine::Get().RemoveModule(ui);
     long long frames = 0;
     long long allocations = 0;
+    long long allocatingFrames = 0;  // frames with any allocation (pickups, effects)
     double timedNs = 0.0;
     for (auto _ : state) {
         const long long before = bench::AllocationCount();
         const auto t0 = Clock::now();
         game.Frame();
         timedNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        allocations += bench::AllocationCount() - before;
+        const long long made = bench::AllocationCount() - before;
+        allocations += made;
+        allocatingFrames += made > 0 ? 1 : 0;
         ++frames;
         if (game.Gm()->gameState != game::GameState::InGame ||
             game.Car()->transform()->position().x > 600.f) {
@@ -174,6 +177,8 @@ void RunFrames(benchmark::State& state, bool withUi) {
     const double frameNs = timedNs / static_cast<double>(std::max(frames, 1LL));
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
+    state.counters["allocating_frames_per_1000"] =
+        1000.0 * static_cast<double>(allocatingFrames) / static_cast<double>(std::max(frames, 1LL));
     state.counters["sim_s_per_wall_s"] = kFrame * 1e9 / std::max(frameNs, 1.0);
 }
 

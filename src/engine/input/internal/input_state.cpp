@@ -20,9 +20,10 @@ void InputState::Clear() {
 
 void InputState::RunFrame(float dt) {
     BeginFrame();
-    std::vector<RawEvent> events;
-    events.swap(pending);
-    for (const RawEvent& e : events) Apply(e);
+    applying.clear();
+    applying.swap(pending);
+    for (const RawEvent& e : applying) Apply(e);
+    applying.clear();
     UpdateKeysTouch();
     UpdateAxes(dt);
     BuildTouches();

@@ -115,6 +115,7 @@ struct PlatformHooks {
 
 struct InputState {
     std::vector<RawEvent> pending;
+    std::vector<RawEvent> applying;  // the frame's events while they apply (swapped with pending: both keep their capacity)
     std::vector<Contact> contacts;
     std::vector<Touch> touches;
 
