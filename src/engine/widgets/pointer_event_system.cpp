@@ -26,18 +26,29 @@ PointerEventSystem* PointerEventSystem::current() { return Systems().empty() ? n
 std::vector<UiRaycastHit> PointerEventSystem::RaycastAll(Vec2 screenPoint) {
     Canvas::ForceUpdateCanvases();
     std::vector<UiRaycastHit> hits;
-    int depth = 0;
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
-        internal::WalkCanvas(*canvas, [&](const internal::UiVisit& v) {
-            for (const auto& c : v.object->components()) {
-                auto* g = dynamic_cast<Graphic*>(c.get());
+    // The canvases of this cast, in a list kept for its capacity (a cast
+    // never starts another).
+    static std::vector<Canvas*> canvases;
+    Canvas::RootCanvasesInDrawOrder(canvases);
+    // One pointer captured, so the visitor fits in std::function's own storage.
+    struct Cast {
+        Vec2 point;
+        std::vector<UiRaycastHit>& hits;
+        Canvas* canvas = nullptr;
+        int depth = 0;
+    } cast{screenPoint, hits};
+    for (Canvas* canvas : canvases) {
+        cast.canvas = canvas;
+        internal::WalkCanvas(*canvas, [c = &cast](const internal::UiVisit& v) {
+            for (const auto& component : v.object->components()) {
+                auto* g = dynamic_cast<Graphic*>(component.get());
                 if (!g || g->isDestroying() || !g->isActiveAndEnabled()) continue;
-                const int d = depth++;
+                const int d = c->depth++;
                 if (!g->raycastTarget || !v.group.blocksRaycasts || !v.rect) continue;
                 Vec2 local;
-                if (!v.rect->ScreenPointToLocal(screenPoint, local)) continue;
+                if (!v.rect->ScreenPointToLocal(c->point, local)) continue;
                 if (!g->IsRaycastLocationValid(local)) continue;
-                hits.push_back({g, v.object, canvas, d});
+                c->hits.push_back({g, v.object, c->canvas, d});
             }
         });
     }

@@ -39,9 +39,9 @@ void Walk(GameObject& go, AlphaGroup::State inherited, const std::function<void(
     v.rect = go.GetComponent<RectTransform>();
     v.group = GroupsOf(go, inherited);
     visit(v);
-    // Copy: a visitor may not change the hierarchy, but be safe against it.
-    const std::vector<Transform*> children = go.transform()->children();
-    for (Transform* child : children) Walk(*child->gameObject(), v.group, visit);
+    // Visitors do not change the hierarchy; indices stay safe even if one did.
+    const std::vector<Transform*>& children = go.transform()->children();
+    for (size_t i = 0; i < children.size(); ++i) Walk(*children[i]->gameObject(), v.group, visit);
 }
 
 void Layout(GameObject& go, const Rect& parentRect) {
