@@ -79,7 +79,9 @@ public:
     /// Several rays against one mask: hits[i] is what Raycast would give for
     /// rays[i] (hits.size() >= rays.size()). Cheaper than one call per ray
     /// when the rays lie close together, as the probes of one vehicle do:
-    /// the tree is walked once for the box around them all.
+    /// the static shapes around them are kept from one batch to the next
+    /// (until any shape, static pose, layer or query setting changes) and
+    /// moving bodies are looked at directly.
     void Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D> hits,
                   int layerMask = LayerMask::kDefaultRaycastLayers) const;
     /// A collider (of a layer in `layerMask`) that contains `point`, or nullptr.
@@ -141,16 +143,18 @@ private:
     void AddBody(Rigidbody2D* body);
     void RemoveBody(Rigidbody2D* body);
     void AddCollider(Collider2D* collider);
-    void WatchMaterial(const PhysicsMaterial2DPtr& material);
-    void ShapesChanged() { ++m_shapesVersion; }
-    /// Fills m_rayCandidates with what may meet a ray inside `box`.
-    void GatherRayCandidates(const b2AABB& box, int layerMask) const;
-    /// True when a watched material's fields changed since the last call
-    /// (materials no collider uses any more are dropped).
-    bool MaterialsEdited();
     void RemoveCollider(Collider2D* collider);
     void AddJoint(Joint2D* joint);
     void RemoveJoint(Joint2D* joint);
+
+    // Change tracking (colliders and bodies call these).
+    void WatchMaterial(const PhysicsMaterial2DPtr& material);
+    void ShapesChanged() { ++m_shapesVersion; }
+    /// True when a watched material's fields changed since the last call
+    /// (materials no collider uses any more are dropped).
+    bool MaterialsEdited();
+    /// Fills m_rayCandidates with what may meet a ray inside `box`.
+    void GatherRayCandidates(const b2AABB& box, int layerMask) const;
     void MarkJointPending(Joint2D* joint);
     /// Box2D refuses world changes while it steps; this logs what to do instead.
     bool RefuseIfLocked(const char* what) const;
