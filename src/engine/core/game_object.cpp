@@ -1,12 +1,48 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 
 namespace eng {
+
+namespace {
+
+// A copy of a children list for walks whose handlers may change the
+// hierarchy (OnDisable, OnDestroy). Walks nest when a handler destroys or
+// hides other objects: one list per depth, kept for its capacity, so a walk
+// allocates nothing once lists of its size were used.
+class ChildSnapshot {
+public:
+    explicit ChildSnapshot(const std::vector<Transform*>& children) : m_depth(Depth()++) {
+        std::deque<std::vector<Transform*>>& lists = Lists();
+        while (lists.size() <= m_depth) lists.emplace_back();  // earlier lists stay where they are
+        lists[m_depth].assign(children.begin(), children.end());
+    }
+    ~ChildSnapshot() {
+        Lists()[m_depth].clear();
+        --Depth();
+    }
+    ChildSnapshot(const ChildSnapshot&) = delete;
+    ChildSnapshot& operator=(const ChildSnapshot&) = delete;
+    const std::vector<Transform*>& list() const { return Lists()[m_depth]; }
+
+private:
+    static std::deque<std::vector<Transform*>>& Lists() {
+        static std::deque<std::vector<Transform*>> lists;
+        return lists;
+    }
+    static size_t& Depth() {
+        static size_t depth = 0;
+        return depth;
+    }
+    size_t m_depth;
+};
+
+}  // namespace
 
 GameObject::GameObject(std::string objectName) : name(std::move(objectName)), m_transform(*this) {}
 
@@ -87,8 +123,8 @@ void GameObject::Activate() {
         }
     }
     // Copy: an OnEnable below may re-parent children.
-    std::vector<Transform*> children = m_transform.children();
-    for (Transform* child : children) {
+    const ChildSnapshot children(m_transform.children());
+    for (Transform* child : children.list()) {
         GameObject* go = child->gameObject();
         if (go->m_activeSelf && !go->m_constructing && child->parent() == &m_transform && activeInHierarchy()) go->Activate();
     }
@@ -105,8 +141,8 @@ void GameObject::Deactivate() {
             c->OnDisable();
         }
     }
-    std::vector<Transform*> children = m_transform.children();
-    for (Transform* child : children) {
+    const ChildSnapshot children(m_transform.children());
+    for (Transform* child : children.list()) {
         GameObject* go = child->gameObject();
         if (go->m_activeSelf) go->Deactivate();
     }
@@ -146,8 +182,8 @@ void GameObject::TearDownComponents() {
             c->OnAfterDestroyInternal();
         }
     }
-    std::vector<Transform*> children = m_transform.children();
-    for (Transform* child : children) child->gameObject()->TearDownComponents();
+    const ChildSnapshot children(m_transform.children());
+    for (Transform* child : children.list()) child->gameObject()->TearDownComponents();
 }
 
 void GameObject::DestroyNow() {
@@ -181,9 +217,9 @@ void GameObject::DestroyNow() {
     siblings.erase(std::remove(siblings.begin(), siblings.end(), &m_transform), siblings.end());
     m_transform.m_parent = nullptr;
     std::function<void(GameObject*)> freeTree = [&](GameObject* go) {
-        std::vector<Transform*> children = go->m_transform.children();
+        const ChildSnapshot children(go->m_transform.children());
         go->m_transform.m_children.clear();
-        for (Transform* child : children) freeTree(child->gameObject());
+        for (Transform* child : children.list()) freeTree(child->gameObject());
         go->m_components.clear();
         delete go;
     };

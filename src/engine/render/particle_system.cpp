@@ -40,7 +40,9 @@ void ParticleSystem::ForEachTarget(bool withChildren, const F& f) {
 void ParticleSystem::RestartCycle() {
     m_time = 0.f;
     m_rateEmitted = 0;
-    m_burstShots.assign(bursts.size(), 0);
+    // Sized to the bursts when the cycle first emits (a system that never
+    // simulates, as in runs without a picture, never needs the list).
+    std::fill(m_burstShots.begin(), m_burstShots.end(), 0);
 }
 
 void ParticleSystem::Play(bool withChildren) {
