@@ -144,7 +144,7 @@ void PointerEventSystem::Process(std::span<const PointerSample> pointers) {
 }
 
 void PointerEventSystem::CancelAll() {
-    std::unordered_map<int, PointerEventData> all;
+    PointerMap all;
     all.swap(m_pointers);
     for (auto& [id, data] : all) Release(data, true);
 }

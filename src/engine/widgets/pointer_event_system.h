@@ -26,6 +26,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/recycling_allocator.h"
 #include "engine/widgets/pointer_events.h"
 
 namespace eng {
@@ -102,7 +103,10 @@ private:
     void Move(PointerEventData& data, Vec2 position);
     void Release(PointerEventData& data, bool cancelled);
 
-    std::unordered_map<int, PointerEventData> m_pointers;
+    // Pointers come and go with every press: their entries are recycled.
+    using PointerMap = std::unordered_map<int, PointerEventData, std::hash<int>, std::equal_to<int>,
+                                          RecyclingAllocator<std::pair<const int, PointerEventData>>>;
+    PointerMap m_pointers;
     Handle<GameObject> m_selected;
 };
 

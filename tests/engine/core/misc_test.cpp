@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <unordered_map>
 
 #include "engine/core/core.h"
+#include "engine/core/recycling_allocator.h"
 
 namespace {
 
@@ -56,6 +58,30 @@ TEST(LogTest, CaptureAndOnce) {
 TEST(TypeNameTest, Unqualified) {
     EXPECT_EQ(eng::TypeName<eng::GameObject>(), "GameObject");
     EXPECT_EQ(eng::TypeName<int>(), "int");
+}
+
+TEST(RecyclingAllocatorTest, NodesComeBackAndMapsStayCorrect) {
+    struct Node {
+        double a, b, c;
+    };
+    eng::RecyclingAllocator<Node> alloc;
+    Node* first = alloc.allocate(1);
+    alloc.deallocate(first, 1);
+    EXPECT_EQ(alloc.allocate(1), first);  // the same block again
+    alloc.deallocate(first, 1);
+    Node* array = alloc.allocate(4);  // arrays are not recycled
+    alloc.deallocate(array, 4);
+
+    std::unordered_map<int, int, std::hash<int>, std::equal_to<int>,
+                       eng::RecyclingAllocator<std::pair<const int, int>>>
+        map;
+    for (int round = 0; round < 50; ++round) {
+        for (int i = 0; i < 5; ++i) map[round * 10 + i] = i;
+        for (int i = 0; i < 5; i += 2) map.erase(round * 10 + i);
+    }
+    EXPECT_EQ(map.size(), 100u);
+    EXPECT_EQ(map.at(491), 1);
+    EXPECT_EQ(map.count(490), 0u);
 }
 
 }  // namespace
