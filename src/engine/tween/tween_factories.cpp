@@ -23,29 +23,52 @@ double CheckedDuration(float duration) {
     return 0.0;
 }
 
-Getter Wrap(std::function<float()> g) {
-    return [g = std::move(g)] { return Vec4(g(), 0.f, 0.f, 0.f); };
+// Binding a caller's accessors: the typed function moves into the core and
+// the core's channel functions call it through a pointer to the core (one
+// pointer fits std::function's own storage: binding allocates nothing).
+void Bind(detail::TweenCore& c, Getter g) {
+    c.getter = std::move(g);
 }
-Getter Wrap(std::function<Vec2()> g) {
-    return [g = std::move(g)] { return Vec4(g(), 0.f, 0.f); };
+void Bind(detail::TweenCore& c, std::function<float()> g) {
+    c.getFloat = std::move(g);
+    if (c.getFloat) c.getter = [core = &c] { return Vec4(core->getFloat(), 0.f, 0.f, 0.f); };
 }
-Getter Wrap(std::function<Vec3()> g) {
-    return [g = std::move(g)] { return Vec4(g(), 0.f); };
+void Bind(detail::TweenCore& c, std::function<Vec2()> g) {
+    c.getVec2 = std::move(g);
+    if (c.getVec2) c.getter = [core = &c] { return Vec4(core->getVec2(), 0.f, 0.f); };
 }
-Getter Wrap(std::function<Color()> g) {
-    return [g = std::move(g)] { return g().ToVec4(); };
+void Bind(detail::TweenCore& c, std::function<Vec3()> g) {
+    c.getVec3 = std::move(g);
+    if (c.getVec3) c.getter = [core = &c] { return Vec4(core->getVec3(), 0.f); };
 }
-Setter Wrap(std::function<void(float)> s) {
-    return [s = std::move(s)](const Vec4& v) { s(v.x); };
+void Bind(detail::TweenCore& c, std::function<Color()> g) {
+    c.getColor = std::move(g);
+    if (c.getColor) c.getter = [core = &c] { return core->getColor().ToVec4(); };
 }
-Setter Wrap(std::function<void(Vec2)> s) {
-    return [s = std::move(s)](const Vec4& v) { s(Vec2(v)); };
+void Bind(detail::TweenCore& c, std::function<void(float)> s) {
+    c.setFloat = std::move(s);
+    if (c.setFloat) c.setter = [core = &c](const Vec4& v) { core->setFloat(v.x); };
 }
-Setter Wrap(std::function<void(Vec3)> s) {
-    return [s = std::move(s)](const Vec4& v) { s(Vec3(v)); };
+void Bind(detail::TweenCore& c, std::function<void(Vec2)> s) {
+    c.setVec2 = std::move(s);
+    if (c.setVec2) c.setter = [core = &c](const Vec4& v) { core->setVec2(Vec2(v)); };
 }
-Setter Wrap(std::function<void(Color)> s) {
-    return [s = std::move(s)](const Vec4& v) { s(Color(v.r, v.g, v.b, v.a)); };
+void Bind(detail::TweenCore& c, std::function<void(Vec3)> s) {
+    c.setVec3 = std::move(s);
+    if (c.setVec3) c.setter = [core = &c](const Vec4& v) { core->setVec3(Vec3(v)); };
+}
+void Bind(detail::TweenCore& c, std::function<void(Color)> s) {
+    c.setColor = std::move(s);
+    if (c.setColor)
+        c.setter = [core = &c](const Vec4& v) { core->setColor(Color(v.r, v.g, v.b, v.a)); };
+}
+
+template <class G, class S>
+detail::TweenCore* Bound(detail::TweenCore* c, G getter, S setter) {
+    if (!c) return nullptr;
+    Bind(*c, std::move(getter));
+    Bind(*c, std::move(setter));
+    return c;
 }
 
 // Waypoint offsets and normalised segment ends of a punch: N = max(2, ⌊V·D⌋)
@@ -80,22 +103,17 @@ void BuildPunch(detail::TweenCore& c, Vec3 punch, int vibrato, float elasticity)
     }
 }
 
-detail::TweenCore* MakeValue(Getter getter, Setter setter, Vec4 end, float duration,
-                             uint8_t mask = 0xF) {
+detail::TweenCore* MakeValue(Vec4 end, float duration, uint8_t mask = 0xF) {
     detail::TweenCore* c = detail::CreateCore(detail::TweenKind::Value);
     if (!c) return nullptr;
-    c->getter = std::move(getter);
-    c->setter = std::move(setter);
     c->endInput = end;
     c->duration = CheckedDuration(duration);
     c->writeMask = mask;
     return c;
 }
 
-detail::TweenCore* MakeRotation(Getter getter, Setter setter, Vec3 end, float duration,
-                                RotateMode mode) {
-    detail::TweenCore* c =
-        MakeValue(std::move(getter), std::move(setter), Vec4(end, 0.f), duration);
+detail::TweenCore* MakeRotation(Vec3 end, float duration, RotateMode mode) {
+    detail::TweenCore* c = MakeValue(Vec4(end, 0.f), duration);
     if (c) {
         c->isRotation = true;
         c->rotateMode = mode;
@@ -103,12 +121,9 @@ detail::TweenCore* MakeRotation(Getter getter, Setter setter, Vec3 end, float du
     return c;
 }
 
-detail::TweenCore* MakePunch(Getter getter, Setter setter, Vec3 punch, float duration, int vibrato,
-                             float elasticity) {
+detail::TweenCore* MakePunch(Vec3 punch, float duration, int vibrato, float elasticity) {
     detail::TweenCore* c = detail::CreateCore(detail::TweenKind::Punch);
     if (!c) return nullptr;
-    c->getter = std::move(getter);
-    c->setter = std::move(setter);
     c->duration = CheckedDuration(duration);
     BuildPunch(*c, punch, vibrato, elasticity);
     return c;
@@ -135,49 +150,49 @@ Tween Tween::HandleOf(const detail::TweenCore* core) {
 
 Tween Tween::To(std::function<float()> getter, std::function<void(float)> setter, float end,
                 float duration) {
-    return HandleOf(MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)),
-                              Vec4(end, 0.f, 0.f, 0.f), duration));
+    return HandleOf(
+        Bound(MakeValue(Vec4(end, 0.f, 0.f, 0.f), duration), std::move(getter), std::move(setter)));
 }
 
 Tween Tween::To(std::function<Vec2()> getter, std::function<void(Vec2)> setter, Vec2 end,
                 float duration) {
     return HandleOf(
-        MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), Vec4(end, 0.f, 0.f), duration));
+        Bound(MakeValue(Vec4(end, 0.f, 0.f), duration), std::move(getter), std::move(setter)));
 }
 
 Tween Tween::To(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 end,
                 float duration) {
     return HandleOf(
-        MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), Vec4(end, 0.f), duration));
+        Bound(MakeValue(Vec4(end, 0.f), duration), std::move(getter), std::move(setter)));
 }
 
 Tween Tween::To(std::function<Color()> getter, std::function<void(Color)> setter, Color end,
                 float duration) {
-    return HandleOf(
-        MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)), end.ToVec4(), duration));
+    return HandleOf(Bound(MakeValue(end.ToVec4(), duration), std::move(getter), std::move(setter)));
 }
 
 Tween Tween::ToAlpha(std::function<Color()> getter, std::function<void(Color)> setter,
                      float endAlpha, float duration) {
-    return HandleOf(MakeValue(Wrap(std::move(getter)), Wrap(std::move(setter)),
-                              Vec4(0.f, 0.f, 0.f, endAlpha), duration, 0x8));
+    return HandleOf(Bound(MakeValue(Vec4(0.f, 0.f, 0.f, endAlpha), duration, 0x8),
+                          std::move(getter), std::move(setter)));
 }
 
 Tween Tween::ToEuler(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
                      Vec3 endDegrees, float duration, RotateMode mode) {
     return HandleOf(
-        MakeRotation(Wrap(std::move(getter)), Wrap(std::move(setter)), endDegrees, duration, mode));
+        Bound(MakeRotation(endDegrees, duration, mode), std::move(getter), std::move(setter)));
 }
 
 Tween Tween::Punch(std::function<Vec3()> getter, std::function<void(Vec3)> setter, Vec3 punch,
                    float duration, int vibrato, float elasticity) {
-    return HandleOf(MakePunch(Wrap(std::move(getter)), Wrap(std::move(setter)), punch, duration,
-                              vibrato, elasticity));
+    return HandleOf(Bound(MakePunch(punch, duration, vibrato, elasticity), std::move(getter),
+                          std::move(setter)));
 }
 
 Tween Tween::Value(float from, float to, float duration, std::function<void(float)> onValue) {
-    return HandleOf(MakeValue([from] { return Vec4(from, 0.f, 0.f, 0.f); },
-                              Wrap(std::move(onValue)), Vec4(to, 0.f, 0.f, 0.f), duration));
+    return HandleOf(Bound(MakeValue(Vec4(to, 0.f, 0.f, 0.f), duration),
+                          Getter([from] { return Vec4(from, 0.f, 0.f, 0.f); }),
+                          std::move(onValue)));
 }
 
 TweenSequence Tween::DelayedCall(float delay, std::function<void()> callback) {
@@ -318,26 +333,21 @@ Tween Tween::PunchRotation(Transform* t, Vec3 punchDegrees, float duration, int 
     // Euler angles read back from a quaternion do not rebuild it bit for bit:
     // keep the start rotation and restore it exactly when the punch lands on
     // its start angles (at the end).
-    struct Start {
-        Quat rotation{1.f, 0.f, 0.f, 0.f};
-        Vec3 euler{0.f};
-    };
-    auto start = std::make_shared<Start>();
-    return Guarded(Punch(
-                       [t, start] {
-                           start->rotation = t->localRotation();
-                           start->euler = t->localEulerAngles();
-                           return start->euler;
-                       },
-                       [t, start](Vec3 v) {
-                           if (v == start->euler) {
-                               t->SetLocalRotation(start->rotation);
-                           } else {
-                               t->SetLocalEulerAngles(v);
-                           }
-                       },
-                       punchDegrees, duration, vibrato, elasticity),
-                   t);
+    detail::TweenCore* c = MakePunch(punchDegrees, duration, vibrato, elasticity);
+    if (!c) return {};
+    Bind(*c, std::function<Vec3()>([t, c] {
+        c->savedRotation = t->localRotation();
+        c->savedEuler = t->localEulerAngles();
+        return c->savedEuler;
+    }));
+    Bind(*c, std::function<void(Vec3)>([t, c](Vec3 v) {
+        if (v == c->savedEuler) {
+            t->SetLocalRotation(c->savedRotation);
+        } else {
+            t->SetLocalEulerAngles(v);
+        }
+    }));
+    return Guarded(HandleOf(c), t);
 }
 
 }  // namespace eng

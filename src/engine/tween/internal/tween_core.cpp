@@ -213,6 +213,16 @@ void TweenCore::Reset() {
     onKill = nullptr;
     getter = nullptr;
     setter = nullptr;
+    getFloat = nullptr;
+    getVec2 = nullptr;
+    getVec3 = nullptr;
+    getColor = nullptr;
+    setFloat = nullptr;
+    setVec2 = nullptr;
+    setVec3 = nullptr;
+    setColor = nullptr;
+    savedRotation = Quat(1.f, 0.f, 0.f, 0.f);
+    savedEuler = Vec3(0.f);
     startValue = endInput = endValue = Vec4(0.f);
     writeMask = 0xF;
     isRotation = false;

@@ -86,6 +86,19 @@ struct TweenCore {
     // Values (Value and Punch). Scalars use x, Vec2 xy, Vec3 xyz, Color rgba.
     std::function<Vec4()> getter;
     std::function<void(const Vec4&)> setter;
+    // The caller's typed accessors, which getter and setter reach through a
+    // pointer to this core (so neither wraps a copy of the other function).
+    std::function<float()> getFloat;
+    std::function<Vec2()> getVec2;
+    std::function<Vec3()> getVec3;
+    std::function<Color()> getColor;
+    std::function<void(float)> setFloat;
+    std::function<void(Vec2)> setVec2;
+    std::function<void(Vec3)> setVec3;
+    std::function<void(Color)> setColor;
+    // A rotation punch's start, restored exactly when the punch lands on it.
+    Quat savedRotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 savedEuler{0.f};
     Vec4 startValue{0.f};
     Vec4 endInput{0.f};       ///< the end (or the change, when relative) as given
     Vec4 endValue{0.f};       ///< resolved at start-up
