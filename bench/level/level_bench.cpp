@@ -3,10 +3,11 @@
 // callbacks, the level's progress and race order, camera, tweens, sequences)
 // while the smart bot drives the player's car through a level, against the
 // bare Box2D steps of the same world in the same process (the baseline: 1.5
-// steps per 60 Hz frame at the 1/90 s step). Also counts the heap
-// allocations of steady play (a replaced global operator new), with and
-// without the UI module's pass, and how many simulated seconds run per
-// wall-clock second.
+// steps per 60 Hz frame at the 1/90 s step), in alternating rounds so that
+// both see the same machine; the car's average speed shows it really drives.
+// Also counts the heap allocations of play (a replaced global operator new)
+// and the frames that make any, with and without the UI module's pass, and
+// how many simulated seconds run per wall-clock second.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
