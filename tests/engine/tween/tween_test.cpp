@@ -195,6 +195,17 @@ TEST_F(TweenTest, VirtualValueAndDelayedCall) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(TweenTest, EmptyAccessorsAreIgnoredNotCalled) {
+    // Used to throw std::bad_function_call on the first update.
+    FloatBox box;
+    Tween noGetter = Tween::To(std::function<float()>(), box.Set(), 10.f, 0.5f).SetEase(Ease::Linear);
+    Tween noSetter = Tween::To(box.Get(), std::function<void(float)>(), 10.f, 0.5f);
+    engine.RunFrames(8, kDt);
+    EXPECT_EQ(box.value, 10.f);  // from 0 (no start value read) to the end
+    EXPECT_FALSE(noGetter.IsActive());
+    EXPECT_FALSE(noSetter.IsActive());
+}
+
 TEST_F(TweenTest, CurveEaseShapesTheProgress) {
     eng::Curve bounce;
     bounce.AddKey(0.f, 0.f);

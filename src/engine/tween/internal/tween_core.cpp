@@ -100,8 +100,8 @@ void Startup(TweenCore& c) {
                 "it a duration");
         c.loops = 1;
     }
-    if (c.isSequence() || !c.getter) return;
-    c.startValue = c.getter();
+    if (c.isSequence()) return;
+    if (c.getter) c.startValue = c.getter();  // without one the tween starts from zero
     if (c.kind == TweenKind::Punch) return;
     Vec4 end = c.relative ? c.startValue + c.endInput : c.endInput;
     if (c.isRotation && c.rotateMode == RotateMode::Fast && !c.relative)
