@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/material_library.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
@@ -42,7 +43,7 @@ struct Content {
         for (int k = 0; k < 5; ++k) e.listMaterials.push_back(game::MaterialName{"Road"});
         assets.listEnviroRealist.assign(game::kEnviroTypeCount, e);
         eng::TemplateLibrary::Register("BenchTree", [](eng::GameObject&) {});
-        game::EnviroSpawner::SetMaterialResolver([this](const std::string&) { return material; });
+        eng::MaterialLibrary::Register("Road", material);
     }
 };
 

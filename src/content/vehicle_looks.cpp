@@ -10,6 +10,7 @@
 #include "engine/core/template.h"
 #include "engine/render/gradient.h"
 #include "engine/render/material.h"
+#include "engine/render/material_library.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/trail_renderer.h"
 #include "vehicle/car_body.h"
@@ -106,7 +107,7 @@ void RegisterVehicleLooks() {
         if (missing(flag)) looks::RegisterFlagModel(looks::BuildFlagLook(flag));
     if (missing(kWheelTrail)) RegisterWheelTrail();
     if (missing(kSparks)) RegisterSparks();
-    CarBody::SetMaterialResolver(BodyPaint);
+    for (const auto& [name, paint] : Paints()) eng::MaterialLibrary::Register(name, paint);
 }
 
 std::shared_ptr<eng::Material> BodyPaint(const std::string& name) {

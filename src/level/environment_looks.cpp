@@ -8,6 +8,7 @@
 #include "engine/core/template.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/material_library.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/render_settings.h"
 #include "level/internal/mesh_objects.h"
@@ -227,8 +228,7 @@ void RegisterEnvironmentLooks(const EnvironmentLooks& looks, const GameAssets& a
                                            });
         }
     }
-    EnviroSpawner::SetMaterialResolver(
-        [](const std::string& name) { return FindLookMaterial(name); });
+    for (const auto& [name, material] : Materials()) eng::MaterialLibrary::Register(name, material);
 }
 
 std::shared_ptr<eng::Material> FindLookMaterial(const std::string& name) {

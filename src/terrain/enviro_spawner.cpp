@@ -10,6 +10,7 @@
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/edge_collider2d.h"
 #include "engine/render/material.h"
+#include "engine/render/material_library.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
@@ -26,11 +27,6 @@ constexpr float kFinishFraction = 0.99f;  // the finish stands at 99 % of the tr
 constexpr int kTreeEndMargin = 10;        // trees stand on samples [0, n − 10)
 constexpr const char* kRoadMeshName = "Enviro";
 constexpr const char* kPreviewMaterialName = "BaseMaterial";
-
-EnviroSpawner::MaterialResolver& Resolver() {
-    static EnviroSpawner::MaterialResolver resolver;
-    return resolver;
-}
 
 // The road arrays as one mesh: strip k is sub-mesh k.
 std::shared_ptr<eng::Mesh> MakeRoadMesh(const RoadMesh& road, std::string name) {
@@ -61,16 +57,11 @@ void EnviroSpawner::Configure(EnviroSpawnerDef def) {
     m_nbTrees = def.nbTrees;
 }
 
-void EnviroSpawner::SetMaterialResolver(MaterialResolver resolver) { Resolver() = std::move(resolver); }
-
 std::shared_ptr<eng::Material> EnviroSpawner::ResolveMaterial(const std::string& name) {
-    if (!Resolver()) {
-        eng::LogOnce(eng::LogLevel::Error, "EnviroSpawner: no material resolver is set, so material '" + name +
-                                               "' stays empty; the content code sets one at start-up");
-        return nullptr;
-    }
-    auto material = Resolver()(name);
-    if (!material) eng::LogOnce(eng::LogLevel::Error, "EnviroSpawner: no material named '" + name + "'");
+    auto material = eng::MaterialLibrary::Find(name);
+    if (!material)
+        eng::LogOnce(eng::LogLevel::Error, "EnviroSpawner: no material named '" + name +
+                                               "' (the content code registers the environments' materials at start-up)");
     return material;
 }
 

@@ -108,11 +108,6 @@ public:
     /// Race mode: cohortFakeMulti non-zero or the game manager in a tournament.
     bool IsRaceMode() const;
 
-    /// Turns a material name of the catalogue into a material. Set once by
-    /// the content code; without one every material slot stays empty (logged).
-    using MaterialResolver = std::function<std::shared_ptr<eng::Material>(const std::string& name)>;
-    static void SetMaterialResolver(MaterialResolver resolver);
-
     // --- state ----------------------------------------------------------------
     EnviroType enviroType() const { return m_enviroType; }
     int nbSubDiv() const { return m_nbSubDiv; }

@@ -7,20 +7,10 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/material.h"
+#include "engine/render/material_library.h"
 #include "engine/render/renderer_component.h"
 
 namespace game {
-
-namespace {
-
-CarBody::MaterialResolver& Resolver() {
-    static CarBody::MaterialResolver resolver;
-    return resolver;
-}
-
-}  // namespace
-
-void CarBody::SetMaterialResolver(MaterialResolver resolver) { Resolver() = std::move(resolver); }
 
 void CarBody::Init() {
     const GameDatas* store = ApplicationManager::datas();
@@ -46,12 +36,7 @@ void CarBody::Init(const UnlockableContentPtr& content) {
                                                "' has no material as contentToLoad; the body keeps its skin");
         return;
     }
-    if (!Resolver()) {
-        eng::LogOnce(eng::LogLevel::Error, "CarBody: no material resolver is set, so skin '" + name->name +
-                                               "' cannot be applied; the content code sets one at start-up");
-        return;
-    }
-    std::shared_ptr<eng::Material> material = Resolver()(name->name);
+    std::shared_ptr<eng::Material> material = eng::MaterialLibrary::Find(name->name);
     if (!material) {
         eng::LogOnce(eng::LogLevel::Error, "CarBody: no material named '" + name->name + "' (contentToLoad of item '" +
                                                content->name + "'); the body keeps its skin");

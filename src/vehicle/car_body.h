@@ -1,8 +1,8 @@
 #pragma once
 // The car model's dressing: the body renderer whose material is the body
 // skin (a BODY item's material) and the anchor the flag is mounted on. Used
-// by the car controller and the garage's car preview. Materials are looked
-// up by name through the resolver the content code sets at start-up.
+// by the car controller and the garage's car preview. Skins are looked up by
+// name in the material library the content code fills at start-up.
 // Runs only when asked (Init); no frame work.
 
 #include <functional>
@@ -23,10 +23,6 @@ namespace game {
 
 class CarBody : public eng::Component {
 public:
-    /// Finds a material by its content name (nullptr when there is none).
-    using MaterialResolver = std::function<std::shared_ptr<eng::Material>(const std::string& name)>;
-    static void SetMaterialResolver(MaterialResolver resolver);
-
     // --- authored ------------------------------------------------------------------
     /// The body renderer whose shared material is the skin.
     void SetRenderer(eng::RendererComponent* renderer) { m_renderer = renderer; }

@@ -15,6 +15,7 @@
 #include "app/app.h"
 #include "content/content.h"
 #include "content/vehicle_looks.h"
+#include "engine/render/material_library.h"
 #include "engine/core/core.h"
 #include "engine/input/fake_input.h"
 #include "engine/input/input.h"
@@ -70,7 +71,7 @@ std::string Joined(const eng::LogCapture& log) {
 class VehicleLooksTest : public ::testing::Test {
   protected:
     VehicleLooksTest() { eng::TemplateLibrary::Clear(); }
-    ~VehicleLooksTest() override { game::CarBody::SetMaterialResolver(nullptr); }
+    ~VehicleLooksTest() override { eng::MaterialLibrary::Clear(); }
 
     eng::GameObject* Instantiate(const std::string& name) {
         eng::TemplateRef t = eng::TemplateLibrary::Find(name);
@@ -306,7 +307,7 @@ class DressedCarTest : public ::testing::Test {
         eng::Input::Reset();
         engine.RemoveModule(&input);
         engine.RemoveModule(&tweens);
-        game::CarBody::SetMaterialResolver(nullptr);
+        eng::MaterialLibrary::Clear();
         engine.Shutdown();
         std::error_code ignored;
         fs::remove_all(m_folder, ignored);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/material_library.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
 #include "engine/render/material.h"
@@ -64,15 +65,18 @@ protected:
                 root.transform()->SetLocalRotation(eng::RotationZ(15.f));
             });
         }
-        EnviroSpawner::SetMaterialResolver([this](const std::string& name) {
-            auto& m = materials[name];
-            if (!m) m = std::make_shared<eng::Material>(eng::Shader::Lit(), name);
-            return m;
-        });
+        // Every material the content names, and the preview's.
+        std::vector<std::string> names = {"BaseMaterial"};
+        for (const Enviro& e : assets.listEnviroRealist)
+            for (const MaterialName& m : e.listMaterials) names.push_back(m.name);
+        for (const std::string& name : names) {
+            materials[name] = std::make_shared<eng::Material>(eng::Shader::Lit(), name);
+            eng::MaterialLibrary::Register(name, materials[name]);
+        }
         readyConnection = EnviroSpawner::OnEnviroReady.Add([this] { ++readyCount; });
     }
     void TearDown() override {
-        EnviroSpawner::SetMaterialResolver(nullptr);
+        eng::MaterialLibrary::Clear();
         eng::TemplateLibrary::Clear();
     }
 

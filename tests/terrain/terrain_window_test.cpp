@@ -5,6 +5,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/render/material_library.h"
 #include "engine/render/material.h"
 #include "engine/render/shader.h"
 #include "terrain/terrain.h"
@@ -28,11 +29,11 @@ TEST_F(TerrainWindowTest, GameCameraSeesTopSlopeAndWallInTheirMaterials) {
     Enviro enviro;
     for (int k = 0; k < 5; ++k) enviro.listMaterials.push_back(MaterialName{"Part" + std::to_string(k)});
     assets.listEnviroRealist.assign(kEnviroTypeCount, enviro);
-    EnviroSpawner::SetMaterialResolver([&](const std::string& name) {
-        auto m = std::make_shared<eng::Material>(eng::Shader::Unlit(), name);
-        m->SetColor(colours[name.back() - '0']);
-        return m;
-    });
+    for (const MaterialName& part : enviro.listMaterials) {
+        auto m = std::make_shared<eng::Material>(eng::Shader::Unlit(), part.name);
+        m->SetColor(colours[part.name.back() - '0']);
+        eng::MaterialLibrary::Register(part.name, m);
+    }
 
     EnviroSpawnerDef def;
     def.curve.AddKey(0.f, 0.5f);  // flat ground at y 5
@@ -66,7 +67,7 @@ TEST_F(TerrainWindowTest, GameCameraSeesTopSlopeAndWallInTheirMaterials) {
         const eng::Color expected = p.material < 0 ? camera->backgroundColor : colours[p.material];
         EXPECT_TRUE(eng::testing::ColorNear(AtWorld(shot, p.world), expected, 0.05f)) << p.part;
     }
-    EnviroSpawner::SetMaterialResolver(nullptr);
+    eng::MaterialLibrary::Clear();
 }
 
 }  // namespace

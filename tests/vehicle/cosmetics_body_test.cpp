@@ -7,6 +7,7 @@
 
 #include "app/game_datas.h"
 #include "cosmetics_test_support.h"
+#include "engine/render/material_library.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/trail_renderer.h"
@@ -25,11 +26,8 @@ protected:
     CarBodyTest() {
         for (const char* name : {"Paint_Red", "Paint_Blue", "Factory"}) {
             materials[name] = std::make_shared<eng::Material>(eng::Shader::Lit(), name);
+            eng::MaterialLibrary::Register(name, materials[name]);
         }
-        CarBody::SetMaterialResolver([this](const std::string& name) -> std::shared_ptr<eng::Material> {
-            auto it = materials.find(name);
-            return it == materials.end() ? nullptr : it->second;
-        });
         eng::GameObject* model = eng::GameObject::Create("CarModel");
         eng::GameObject* shell = eng::GameObject::Create("Shell", model->transform());
         renderer = shell->AddComponent<eng::MeshRenderer>();
@@ -37,7 +35,7 @@ protected:
         body = model->AddComponent<CarBody>();
         body->SetRenderer(renderer);
     }
-    ~CarBodyTest() override { CarBody::SetMaterialResolver(nullptr); }
+    ~CarBodyTest() override { eng::MaterialLibrary::Clear(); }
 
     std::map<std::string, std::shared_ptr<eng::Material>> materials;
     eng::MeshRenderer* renderer = nullptr;

@@ -3,6 +3,7 @@
 #include "engine/core/core.h"
 #include "engine/render/internal/gl_enums.h"
 #include "engine/render/material.h"
+#include "engine/render/material_library.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace eng {
@@ -130,6 +131,25 @@ TEST_F(SharingTest, MaterialsClonesEverySlotOnce) {
     EXPECT_NE(own[1], m1);
     EXPECT_EQ(r->materials(), own);
     EXPECT_EQ(own[1]->name, "Side (Instance)");
+}
+
+TEST(MaterialLibraryTest, NamesFindTheirMaterialAndRegisteringAgainReplaces) {
+    auto red = std::make_shared<Material>(Shader::Unlit(), "Body_Red");
+    auto other = std::make_shared<Material>(Shader::Unlit(), "Body_Red");
+    MaterialLibrary::Register("Body_Red", red);
+    EXPECT_EQ(MaterialLibrary::Find("Body_Red"), red);
+    EXPECT_EQ(MaterialLibrary::Find("Body_Blue"), nullptr);
+    MaterialLibrary::Register("Body_Red", other);
+    EXPECT_EQ(MaterialLibrary::Find("Body_Red"), other);
+    {
+        LogCapture log;  // no name or no material: refused with a warning
+        MaterialLibrary::Register("", red);
+        MaterialLibrary::Register("Empty", nullptr);
+        EXPECT_TRUE(log.Contains("needs a name and a value"));
+    }
+    EXPECT_FALSE(MaterialLibrary::Has("Empty"));
+    MaterialLibrary::Clear();
+    EXPECT_FALSE(MaterialLibrary::Has("Body_Red"));
 }
 
 }  // namespace
