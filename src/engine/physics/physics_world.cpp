@@ -665,7 +665,7 @@ void PhysicsWorld::GatherRayCandidates(const b2AABB& box, int layerMask) const {
                 const b2AABB& aabb = f->GetAABB(child);
                 if (!Overlaps(box, aabb.lowerBound.x, aabb.lowerBound.y, aabb.upperBound.x, aabb.upperBound.y))
                     continue;
-                m_rayCandidates.push_back({const_cast<b2Fixture*>(f), child, ColliderOf(f), aabb.lowerBound.x,
+                m_rayCandidates.push_back({f, child, ColliderOf(f), aabb.lowerBound.x,
                                            aabb.lowerBound.y, aabb.upperBound.x, aabb.upperBound.y});
             }
         }

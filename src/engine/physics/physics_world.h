@@ -133,7 +133,7 @@ private:
 
     // A fixture child that may meet a ray of a batch (Raycasts).
     struct RayCandidate {
-        b2Fixture* fixture;
+        const b2Fixture* fixture;
         int child;
         Collider2D* collider;
         float lowerX, lowerY, upperX, upperY;  // its fat box
