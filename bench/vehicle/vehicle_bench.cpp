@@ -45,7 +45,7 @@ struct Scene {
         edge->SetLoop(true);
         edge->SetPoints(loop);
 
-        game::WheelModelSpec model;
+        game::WheelModelLayout model;
         model.templateName = "BenchWheel";
         game::BuildWheelModelTemplate(model);
         auto item = std::make_shared<game::UnlockableContentScriptable>();

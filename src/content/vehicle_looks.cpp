@@ -90,7 +90,7 @@ void RegisterSparks() {
 
 std::vector<std::string> VehicleLookTemplateNames() {
     std::vector<std::string> names = looks::CarModelNames();
-    for (const WheelModelSpec& wheel : CatalogueWheelModels()) names.push_back(wheel.templateName);
+    for (const WheelModelLayout& wheel : CatalogueWheelModels()) names.push_back(wheel.templateName);
     for (const std::string& flag : looks::FlagNames()) names.push_back(flag);
     names.emplace_back(kWheelTrail);
     names.emplace_back(kSparks);
@@ -100,8 +100,8 @@ std::vector<std::string> VehicleLookTemplateNames() {
 void RegisterVehicleLooks() {
     const auto missing = [](const std::string& name) { return !eng::TemplateLibrary::Has(name); };
     for (const std::string& car : looks::CarModelNames())
-        if (missing(car)) looks::RegisterCarModel(looks::BuildCarModel(car, PlayerCarSpec()));
-    for (const WheelModelSpec& wheel : CatalogueWheelModels())
+        if (missing(car)) looks::RegisterCarModel(looks::BuildCarModel(car, PlayerCarLayout()));
+    for (const WheelModelLayout& wheel : CatalogueWheelModels())
         if (missing(wheel.templateName)) BuildWheelModelTemplate(wheel);
     for (const std::string& flag : looks::FlagNames())
         if (missing(flag)) looks::RegisterFlagModel(looks::BuildFlagLook(flag));

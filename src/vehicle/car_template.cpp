@@ -40,7 +40,7 @@ eng::AudioSource* MotorSource(eng::GameObject& chassis, const std::string& name)
     return source;
 }
 
-Tire* BuildWheel(eng::GameObject& chassis, const std::string& name, const WheelSpec& wheel,
+Tire* BuildWheel(eng::GameObject& chassis, const std::string& name, const WheelLayout& wheel,
                  const eng::PhysicsMaterial2DPtr& material) {
     eng::GameObject* go = Child(chassis, name, eng::ToVec3(wheel.position));
     auto* body = go->AddComponent<eng::Rigidbody2D>();
@@ -54,14 +54,14 @@ Tire* BuildWheel(eng::GameObject& chassis, const std::string& name, const WheelS
     return tire;
 }
 
-eng::WheelJoint2D* Suspension(eng::GameObject& chassis, const CarSpec& spec, const WheelSpec& wheel,
+eng::WheelJoint2D* Suspension(eng::GameObject& chassis, const CarLayout& layout, const WheelLayout& wheel,
                               Tire* tire) {
     auto* joint = chassis.AddComponent<eng::WheelJoint2D>();
     joint->SetAnchor(wheel.position);
     joint->SetConnectedBody(tire->rigidBody.get());
     joint->SetAxis({0.f, 1.f});
-    joint->SetSuspension(spec.suspension);
-    joint->SetTranslationLimits(true, spec.suspensionLower, spec.suspensionUpper);
+    joint->SetSuspension(layout.suspension);
+    joint->SetTranslationLimits(true, layout.suspensionLower, layout.suspensionUpper);
     return joint;
 }
 
@@ -120,48 +120,48 @@ std::shared_ptr<eng::Mesh> ExtractSubMesh(const eng::Mesh& source, int subMesh, 
 
 }  // namespace
 
-CarSpec PlayerCarSpec() {
-    return CarSpec{};
+CarLayout PlayerCarLayout() {
+    return CarLayout{};
 }
 
-eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
+eng::TemplateRef BuildCarTemplate(const CarLayout& layout) {
     eng::LayerMask::SetLayerName(kCarLayer, kCarLayerName);
-    return eng::TemplateLibrary::Register(spec.templateName, [spec](eng::GameObject& root) {
-        root.tag = spec.tag;
+    return eng::TemplateLibrary::Register(layout.templateName, [layout](eng::GameObject& root) {
+        root.tag = layout.tag;
 
         auto* chassis = root.AddComponent<eng::Rigidbody2D>();
-        chassis->SetDrag(spec.chassisDrag);
-        chassis->SetAngularDrag(spec.chassisAngularDrag);
-        chassis->SetCenterOfMass(spec.centerOfMass);
+        chassis->SetDrag(layout.chassisDrag);
+        chassis->SetAngularDrag(layout.chassisAngularDrag);
+        chassis->SetCenterOfMass(layout.centerOfMass);
         // A sleeping body gets no trigger-stay calls: the stuck rule needs
         // them while the car lies still on its roof.
         chassis->SetSleepingAllowed(false);
-        auto bodyMaterial = eng::PhysicsMaterial2D::Create("CarBody", spec.chassisFriction, 0.f);
+        auto bodyMaterial = eng::PhysicsMaterial2D::Create("CarBody", layout.chassisFriction, 0.f);
         auto* box = root.AddComponent<eng::BoxCollider2D>();
-        box->SetSize(spec.chassisSize);
+        box->SetSize(layout.chassisSize);
         box->SetSharedMaterial(bodyMaterial);
-        if (spec.cabinOutline.size() >= 3) {
+        if (layout.cabinOutline.size() >= 3) {
             auto* cabin = root.AddComponent<eng::PolygonCollider2D>();
-            cabin->SetPoints(spec.cabinOutline);
+            cabin->SetPoints(layout.cabinOutline);
             cabin->SetSharedMaterial(bodyMaterial);
         }
 
         CarController* controller =
-            spec.addController ? spec.addController(root) : root.AddComponent<CarController>();
+            layout.addController ? layout.addController(root) : root.AddComponent<CarController>();
         // The player's car carries the scene's ears while it lives: its
         // controller (created first) turns the game manager's fallback
         // listener off, and back on at teardown.
-        if (spec.tag == kPlayerTag) root.AddComponent<eng::AudioListener>();
+        if (layout.tag == kPlayerTag) root.AddComponent<eng::AudioListener>();
 
         auto tireMaterial =
-            eng::PhysicsMaterial2D::Create("Tire", spec.tireFriction, spec.tireBounciness);
-        Tire* front = BuildWheel(root, "FrontWheel", spec.frontWheel, tireMaterial);
-        Tire* back = BuildWheel(root, "BackWheel", spec.backWheel, tireMaterial);
-        Suspension(root, spec, spec.frontWheel, front);
-        Suspension(root, spec, spec.backWheel, back);
+            eng::PhysicsMaterial2D::Create("Tire", layout.tireFriction, layout.tireBounciness);
+        Tire* front = BuildWheel(root, "FrontWheel", layout.frontWheel, tireMaterial);
+        Tire* back = BuildWheel(root, "BackWheel", layout.backWheel, tireMaterial);
+        Suspension(root, layout, layout.frontWheel, front);
+        Suspension(root, layout, layout.backWheel, back);
 
         eng::GameObject* trigger = Child(root, "StuckTrigger", {0.f, 0.f, 0.f});
-        for (const CarSpec::TriggerBox& area : spec.stuckTrigger) {
+        for (const CarLayout::TriggerBox& area : layout.stuckTrigger) {
             auto* triggerBox = trigger->AddComponent<eng::BoxCollider2D>();
             triggerBox->SetSize(area.size);
             triggerBox->SetOffset(area.center);
@@ -172,22 +172,22 @@ eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
         parts.rigidBody = chassis;
         parts.frontTire = front;
         parts.backTire = back;
-        parts.bodyParent = Child(root, "Body", spec.bodyAnchor)->transform();
+        parts.bodyParent = Child(root, "Body", layout.bodyAnchor)->transform();
         const eng::Vec2 track =
-            spec.backWheel.position - eng::Vec2(0.f, spec.backWheel.tireOuterRadius);
+            layout.backWheel.position - eng::Vec2(0.f, layout.backWheel.tireOuterRadius);
         parts.trailLeft =
-            Child(root, "TrailLeft", {track.x, track.y, -spec.trailDepth})->transform();
+            Child(root, "TrailLeft", {track.x, track.y, -layout.trailDepth})->transform();
         parts.trailRight =
-            Child(root, "TrailRight", {track.x, track.y, spec.trailDepth})->transform();
+            Child(root, "TrailRight", {track.x, track.y, layout.trailDepth})->transform();
 
-        eng::GameObject* exhaust = Child(root, "Exhaust", spec.exhaust);
+        eng::GameObject* exhaust = Child(root, "Exhaust", layout.exhaust);
         exhaust->transform()->SetLocalEulerAngles(
             {0.f, -90.f, 0.f});  // the cone emits along +z: backwards
         auto* smoke = exhaust->AddComponent<eng::ParticleSystem>();
         BuildSmoke(*smoke);
         parts.smokePS = smoke;
 
-        eng::GameObject* crown = Child(root, "Crown", spec.crownPosition);
+        eng::GameObject* crown = Child(root, "Crown", layout.crownPosition);
         BuildCrown(*crown);
         parts.crown = crown;
 
@@ -196,29 +196,29 @@ eng::TemplateRef BuildCarTemplate(const CarSpec& spec) {
         parts.audioRoadContact = MotorSource(root, "RoadContact");
         controller->SetParts(parts);
 
-        root.SetLayerRecursive(spec.layer);
+        root.SetLayerRecursive(layout.layer);
         std::vector<eng::Transform*> pending{root.transform()};
         while (!pending.empty()) {
             eng::Transform* t = pending.back();
             pending.pop_back();
-            t->gameObject()->tag = spec.tag;
+            t->gameObject()->tag = layout.tag;
             for (eng::Transform* c : t->children()) pending.push_back(c);
         }
     });
 }
 
-eng::TemplateRef BuildWheelModelTemplate(const WheelModelSpec& spec) {
-    const std::shared_ptr<eng::Mesh> wheel = eng::MeshBuilder::Wheel(spec.shape, spec.templateName);
-    std::shared_ptr<eng::Mesh> tireMesh = ExtractSubMesh(*wheel, 0, spec.templateName + " Tire");
-    std::shared_ptr<eng::Mesh> rimMesh = ExtractSubMesh(*wheel, 1, spec.templateName + " Rim");
+eng::TemplateRef BuildWheelModelTemplate(const WheelModelLayout& layout) {
+    const std::shared_ptr<eng::Mesh> wheel = eng::MeshBuilder::Wheel(layout.shape, layout.templateName);
+    std::shared_ptr<eng::Mesh> tireMesh = ExtractSubMesh(*wheel, 0, layout.templateName + " Tire");
+    std::shared_ptr<eng::Mesh> rimMesh = ExtractSubMesh(*wheel, 1, layout.templateName + " Rim");
     auto tireMaterial =
-        std::make_shared<eng::Material>(eng::Shader::Lit(), spec.templateName + " Tire");
-    tireMaterial->SetColor(spec.tireColor);
+        std::make_shared<eng::Material>(eng::Shader::Lit(), layout.templateName + " Tire");
+    tireMaterial->SetColor(layout.tireColor);
     auto rimMaterial =
-        std::make_shared<eng::Material>(eng::Shader::Lit(), spec.templateName + " Rim");
-    rimMaterial->SetColor(spec.rimColor);
+        std::make_shared<eng::Material>(eng::Shader::Lit(), layout.templateName + " Rim");
+    rimMaterial->SetColor(layout.rimColor);
 
-    return eng::TemplateLibrary::Register(spec.templateName, [=](eng::GameObject& root) {
+    return eng::TemplateLibrary::Register(layout.templateName, [=](eng::GameObject& root) {
         eng::GameObject* tire = Child(root, "Tire", {0.f, 0.f, 0.f});
         tire->AddComponent<eng::MeshFilter>()->SetSharedMesh(tireMesh);
         tire->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(tireMaterial);
@@ -229,14 +229,14 @@ eng::TemplateRef BuildWheelModelTemplate(const WheelModelSpec& spec) {
     });
 }
 
-std::vector<WheelModelSpec> CatalogueWheelModels() {
-    WheelModelSpec standard;
+std::vector<WheelModelLayout> CatalogueWheelModels() {
+    WheelModelLayout standard;
     standard.templateName = "Wheel_Standard";
     standard.shape.radius = 0.47f;
     standard.shape.rimRadius = 0.29f;
     standard.shape.width = 0.3f;
 
-    WheelModelSpec offroad;
+    WheelModelLayout offroad;
     offroad.templateName = "Wheel_Offroad";
     offroad.shape.radius = 0.47f;
     offroad.shape.rimRadius = 0.26f;

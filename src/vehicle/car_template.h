@@ -29,7 +29,7 @@ inline constexpr int kCarLayer = 8;
 inline constexpr const char* kCarLayerName = "Car";
 inline constexpr const char* kPlayerTag = "Player";
 
-struct WheelSpec {
+struct WheelLayout {
     eng::Vec2 position{0.f, 0.f};   ///< wheel centre in the chassis frame, m
     float colliderRadius = 0.42f;   ///< m
     float tireInnerRadius = 0.25f;  ///< hub radius of the deformation ring, m
@@ -37,7 +37,7 @@ struct WheelSpec {
     float angularDrag = 0.05f;      ///< 1/s
 };
 
-struct CarSpec {
+struct CarLayout {
     std::string templateName = "PlayerCar";
     std::string tag = kPlayerTag;
     int layer = kCarLayer;
@@ -54,8 +54,8 @@ struct CarSpec {
     float chassisFriction = 0.4f;    ///< scraping the body along the ground
 
     // Wheels and suspension.
-    WheelSpec frontWheel{{0.88f, -0.38f}};
-    WheelSpec backWheel{{-0.88f, -0.38f}};
+    WheelLayout frontWheel{{0.88f, -0.38f}};
+    WheelLayout backWheel{{-0.88f, -0.38f}};
     float tireFriction =
         1.f;  ///< starting friction of the tire material (the car stats replace it)
     float tireBounciness = 0.f;
@@ -86,13 +86,13 @@ struct CarSpec {
 };
 
 /// The player's car as authored.
-CarSpec PlayerCarSpec();
+CarLayout PlayerCarLayout();
 
-/// Builds `spec.templateName` and registers it in the template library;
+/// Builds `layout.templateName` and registers it in the template library;
 /// also names the car layer. Returns the template.
-eng::TemplateRef BuildCarTemplate(const CarSpec& spec);
+eng::TemplateRef BuildCarTemplate(const CarLayout& layout);
 
-struct WheelModelSpec {
+struct WheelModelLayout {
     std::string templateName = "Wheel_Standard";
     eng::WheelShape shape;
     eng::Color tireColor = eng::Color::FromHex(0x2B2B2E);
@@ -102,9 +102,9 @@ struct WheelModelSpec {
 /// A wheel model: a "Tire" child with the deformable tire mesh (found
 /// first by the Tire component) and below it a "Rim" with the rim, hub and
 /// spokes. Registers and returns the template.
-eng::TemplateRef BuildWheelModelTemplate(const WheelModelSpec& spec);
+eng::TemplateRef BuildWheelModelTemplate(const WheelModelLayout& layout);
 
 /// The catalogue's wheel models ("Wheel_Standard", "Wheel_Offroad").
-std::vector<WheelModelSpec> CatalogueWheelModels();
+std::vector<WheelModelLayout> CatalogueWheelModels();
 
 }  // namespace game

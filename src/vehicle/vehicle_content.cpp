@@ -5,8 +5,8 @@
 namespace game {
 
 void RegisterVehicleContent() {
-    BuildCarTemplate(PlayerCarSpec());
-    for (const WheelModelSpec& wheel : CatalogueWheelModels()) BuildWheelModelTemplate(wheel);
+    BuildCarTemplate(PlayerCarLayout());
+    for (const WheelModelLayout& wheel : CatalogueWheelModels()) BuildWheelModelTemplate(wheel);
 }
 
 }  // namespace game

@@ -190,9 +190,9 @@ bool TriangleTouchesDisc(eng::Vec2 a, eng::Vec2 b, eng::Vec2 c, eng::Vec2 centre
 
 TEST_F(VehicleLooksTest, CarModelsSitOnTheChassisAndClearTheWheels) {
     game::RegisterVehicleLooks();
-    const game::CarSpec chassis = game::PlayerCarSpec();
+    const game::CarLayout chassis = game::PlayerCarLayout();
     float wheelRadius = 0.f, wheelHalfWidth = 0.f;
-    for (const game::WheelModelSpec& w : game::CatalogueWheelModels()) {
+    for (const game::WheelModelLayout& w : game::CatalogueWheelModels()) {
         wheelRadius = std::max(wheelRadius, w.shape.radius);
         wheelHalfWidth = std::max(wheelHalfWidth, w.shape.width * 0.5f);
     }
@@ -289,7 +289,7 @@ class DressedCarTest : public ::testing::Test {
         game::ApplicationManager::ResetStatics();
         eng::TemplateLibrary::Clear();
 
-        game::BuildCarTemplate(game::PlayerCarSpec());
+        game::BuildCarTemplate(game::PlayerCarLayout());
         game::RegisterVehicleLooks();
         eng::GameObject::Create("ApplicationManager")
             ->AddComponent<game::ApplicationManager>(content.config, content.assets);

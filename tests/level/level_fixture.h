@@ -77,7 +77,7 @@ class LevelFixture : public ::testing::Test {
         assets = game::Authored().assets;
         datas = std::make_unique<game::GameDatas>(config, assets);
         game::SetPlayContentOverride({&config, &assets, datas.get()});
-        game::BuildCarTemplate(game::PlayerCarSpec());
+        game::BuildCarTemplate(game::PlayerCarLayout());
         game::RegisterTrackObjectTemplates();
         game::RegisterLevelTemplate(test::FlatTrack("Fixture_Flat"));
         game::RegisterLevelTemplate(

@@ -149,8 +149,8 @@ class VehicleTest : public ::testing::Test {
         config.game.carUpgradeCount = 2;
         config.game.upgradePricesArray = {500, 1500};
 
-        game::BuildCarTemplate(game::PlayerCarSpec());
-        for (const game::WheelModelSpec& w : game::CatalogueWheelModels())
+        game::BuildCarTemplate(game::PlayerCarLayout());
+        for (const game::WheelModelLayout& w : game::CatalogueWheelModels())
             game::BuildWheelModelTemplate(w);
         RegisterCosmeticTemplates();
 

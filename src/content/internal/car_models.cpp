@@ -39,7 +39,7 @@ struct Frame {
     float wheelRadius = 0.47f;  ///< undeformed tread radius, m
 };
 
-Frame FrameOf(const CarSpec& car) {
+Frame FrameOf(const CarLayout& car) {
     Frame f;
     f.front = car.frontWheel.position;
     f.back = car.backWheel.position;
@@ -326,7 +326,7 @@ std::vector<std::string> CarModelNames() {
     return names;
 }
 
-CarModel BuildCarModel(const std::string& name, const CarSpec& chassis) {
+CarModel BuildCarModel(const std::string& name, const CarLayout& chassis) {
     for (const Builder& b : kBuilders)
         if (name == b.name) return b.build(name, FrameOf(chassis));
     ENG_ASSERT(false, "BuildCarModel: ask for one of CarModelNames()");

@@ -18,7 +18,7 @@ class Mesh;
 }  // namespace eng
 
 namespace game {
-struct CarSpec;
+struct CarLayout;
 }
 
 namespace game::looks {
@@ -47,7 +47,7 @@ struct CarModel {
 std::vector<std::string> CarModelNames();
 
 /// The model named `name` (one of CarModelNames()) fitted to `chassis`.
-CarModel BuildCarModel(const std::string& name, const CarSpec& chassis);
+CarModel BuildCarModel(const std::string& name, const CarLayout& chassis);
 
 /// Registers `model` as a template: a CarBody on the root whose renderer is
 /// the shell and whose flag anchor is "FlagMount".

@@ -39,7 +39,7 @@ InputModule::InputModule(InputModuleConfig config) : m_useSdl(config.useSdl) {
     hooks = {};
     hooks.rumble = [this](float low, float high, uint32_t ms) { return RumbleAll(low, high, ms); };
     hooks.gamepadCount = [this] { return openGamepadCount(); };
-    Haptics::SetRumbleCallback([](HapticPattern, const RumbleSpec& rumble) {
+    Haptics::SetRumbleCallback([](HapticPattern, const RumblePulse& rumble) {
         Input::Rumble(rumble.lowFrequency, rumble.highFrequency, rumble.durationMs);
     });
 

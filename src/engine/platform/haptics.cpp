@@ -48,7 +48,7 @@ void Haptics::SetRumbleCallback(RumbleCallback callback) {
     State().rumble = std::move(callback);
 }
 
-RumbleSpec Haptics::RumbleFor(HapticPattern pattern) {
+RumblePulse Haptics::RumbleFor(HapticPattern pattern) {
     switch (pattern) {
         case HapticPattern::Selection:
             return {0.0f, 0.25f, 20};

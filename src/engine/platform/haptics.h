@@ -14,7 +14,7 @@ namespace eng {
 enum class HapticPattern { Selection, LightImpact, MediumImpact, RigidImpact, Success, Failure };
 
 /// How a pattern feels on a rumble motor pair.
-struct RumbleSpec {
+struct RumblePulse {
     float lowFrequency = 0.0f;   ///< 0..1, strength of the large (low-frequency) motor
     float highFrequency = 0.0f;  ///< 0..1, strength of the small (high-frequency) motor
     uint32_t durationMs = 0;     ///< ms
@@ -22,7 +22,7 @@ struct RumbleSpec {
 
 class Haptics {
   public:
-    using RumbleCallback = std::function<void(HapticPattern, const RumbleSpec&)>;
+    using RumbleCallback = std::function<void(HapticPattern, const RumblePulse&)>;
 
     static void SetEnabled(bool enabled);
     static bool IsEnabled();
@@ -38,7 +38,7 @@ class Haptics {
     /// Receives each played pattern; an empty function removes it.
     static void SetRumbleCallback(RumbleCallback callback);
 
-    static RumbleSpec RumbleFor(HapticPattern pattern);
+    static RumblePulse RumbleFor(HapticPattern pattern);
     static std::string_view Name(HapticPattern pattern);
 };
 

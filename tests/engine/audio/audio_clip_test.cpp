@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using audio_test::WavBytes;
-using audio_test::WavSpec;
+using audio_test::WavFormat;
 
 // A scratch folder removed after each test.
 class AudioClipFiles : public ::testing::Test {
@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(AudioClipFiles, Reads16BitMonoWithItsNameAndLength) {
-    WavSpec s;
+    WavFormat s;
     s.rate = 8000;
     for (int16_t v : {0, 1000, -1000, 32767, -32768}) audio_test::Put16(s.data, static_cast<uint16_t>(v));
     s.listChunkFirst = true;  // odd-sized chunk before "fmt ": padding must be skipped
@@ -55,7 +55,7 @@ TEST_F(AudioClipFiles, Reads16BitMonoWithItsNameAndLength) {
 }
 
 TEST_F(AudioClipFiles, Reads8BitStereoAsSigned16Bit) {
-    WavSpec s;
+    WavFormat s;
     s.channels = 2;
     s.bits = 8;
     s.data = {128, 0, 255, 128};  // frames (0, min), (max, 0)
@@ -66,7 +66,7 @@ TEST_F(AudioClipFiles, Reads8BitStereoAsSigned16Bit) {
 }
 
 TEST_F(AudioClipFiles, TruncatedDataKeepsTheWholeFramesWithAWarning) {
-    WavSpec s;
+    WavFormat s;
     s.channels = 2;
     s.data = {1, 0, 2, 0, 3, 0};  // one whole stereo frame and half of the next
     s.declaredDataSize = 400;
@@ -85,14 +85,14 @@ struct BadFile {
 };
 
 TEST_F(AudioClipFiles, BadFilesLogOneErrorNamingTheFileAndGiveASilentClip) {
-    WavSpec floatFormat;
+    WavFormat floatFormat;
     floatFormat.format = 3;
     floatFormat.bits = 32;
-    WavSpec surround;
+    WavFormat surround;
     surround.channels = 6;
-    WavSpec bits24;
+    WavFormat bits24;
     bits24.bits = 24;
-    std::vector<uint8_t> noData = WavBytes(WavSpec{});
+    std::vector<uint8_t> noData = WavBytes(WavFormat{});
     noData.resize(12 + 8 + 16);  // RIFF header and fmt chunk only
     const std::vector<BadFile> cases = {
         {"empty", {}, "not a RIFF WAVE"},

@@ -30,7 +30,7 @@ inline void Put32(std::vector<uint8_t>& b, uint32_t v) {
 }
 inline void PutTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
 
-struct WavSpec {
+struct WavFormat {
     uint16_t format = 1;
     uint16_t channels = 1;
     uint32_t rate = 22050;
@@ -41,7 +41,7 @@ struct WavSpec {
 };
 
 /// A RIFF WAVE file as bytes.
-inline std::vector<uint8_t> WavBytes(const WavSpec& s) {
+inline std::vector<uint8_t> WavBytes(const WavFormat& s) {
     std::vector<uint8_t> body;
     PutTag(body, "WAVE");
     if (s.listChunkFirst) {

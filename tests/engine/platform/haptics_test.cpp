@@ -21,9 +21,9 @@ class HapticsTest : public ::testing::Test {
 TEST_F(HapticsTest, RecordsAndForwardsPatternsOnlyWhileEnabled) {
     std::vector<HapticPattern> rumbled;
     std::vector<uint32_t> durations;
-    Haptics::SetRumbleCallback([&](HapticPattern pattern, const RumbleSpec& spec) {
+    Haptics::SetRumbleCallback([&](HapticPattern pattern, const RumblePulse& rumble) {
         rumbled.push_back(pattern);
-        durations.push_back(spec.durationMs);
+        durations.push_back(rumble.durationMs);
     });
 
     Haptics::Play(HapticPattern::LightImpact);
@@ -50,10 +50,10 @@ TEST_F(HapticsTest, EveryPatternHasAFeelAndAName) {
     for (const HapticPattern pattern :
          {HapticPattern::Selection, HapticPattern::LightImpact, HapticPattern::MediumImpact,
           HapticPattern::RigidImpact, HapticPattern::Success, HapticPattern::Failure}) {
-        const RumbleSpec spec = Haptics::RumbleFor(pattern);
-        EXPECT_GT(spec.durationMs, 0u);
-        EXPECT_GT(spec.lowFrequency + spec.highFrequency, 0.0f);
-        EXPECT_LE(std::max(spec.lowFrequency, spec.highFrequency), 1.0f);
+        const RumblePulse rumble = Haptics::RumbleFor(pattern);
+        EXPECT_GT(rumble.durationMs, 0u);
+        EXPECT_GT(rumble.lowFrequency + rumble.highFrequency, 0.0f);
+        EXPECT_LE(std::max(rumble.lowFrequency, rumble.highFrequency), 1.0f);
         EXPECT_NE(Haptics::Name(pattern), "Unknown");
     }
     EXPECT_LT(Haptics::RumbleFor(HapticPattern::LightImpact).highFrequency,
