@@ -90,7 +90,8 @@ void RegisterSparks() {
 
 std::vector<std::string> VehicleLookTemplateNames() {
     std::vector<std::string> names = looks::CarModelNames();
-    for (const WheelModelLayout& wheel : CatalogueWheelModels()) names.push_back(wheel.templateName);
+    for (const WheelModelLayout& wheel : CatalogueWheelModels())
+        names.push_back(wheel.templateName);
     for (const std::string& flag : looks::FlagNames()) names.push_back(flag);
     names.emplace_back(kWheelTrail);
     names.emplace_back(kSparks);

@@ -54,8 +54,8 @@ Tire* BuildWheel(eng::GameObject& chassis, const std::string& name, const WheelL
     return tire;
 }
 
-eng::WheelJoint2D* Suspension(eng::GameObject& chassis, const CarLayout& layout, const WheelLayout& wheel,
-                              Tire* tire) {
+eng::WheelJoint2D* Suspension(eng::GameObject& chassis, const CarLayout& layout,
+                              const WheelLayout& wheel, Tire* tire) {
     auto* joint = chassis.AddComponent<eng::WheelJoint2D>();
     joint->SetAnchor(wheel.position);
     joint->SetConnectedBody(tire->rigidBody.get());
@@ -208,7 +208,8 @@ eng::TemplateRef BuildCarTemplate(const CarLayout& layout) {
 }
 
 eng::TemplateRef BuildWheelModelTemplate(const WheelModelLayout& layout) {
-    const std::shared_ptr<eng::Mesh> wheel = eng::MeshBuilder::Wheel(layout.shape, layout.templateName);
+    const std::shared_ptr<eng::Mesh> wheel =
+        eng::MeshBuilder::Wheel(layout.shape, layout.templateName);
     std::shared_ptr<eng::Mesh> tireMesh = ExtractSubMesh(*wheel, 0, layout.templateName + " Tire");
     std::shared_ptr<eng::Mesh> rimMesh = ExtractSubMesh(*wheel, 1, layout.templateName + " Rim");
     auto tireMaterial =

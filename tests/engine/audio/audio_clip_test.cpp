@@ -16,7 +16,7 @@ using audio_test::WavFormat;
 
 // A scratch folder removed after each test.
 class AudioClipFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         m_dir = fs::temp_directory_path() /
                 ("crestline-audio-" + std::to_string(::getpid()) + "-" +
@@ -28,7 +28,8 @@ protected:
     std::string Write(const std::string& fileName, const std::vector<uint8_t>& bytes) {
         const fs::path p = m_dir / fileName;
         std::ofstream out(p, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
         return p.string();
     }
 
@@ -38,7 +39,8 @@ protected:
 TEST_F(AudioClipFiles, Reads16BitMonoWithItsNameAndLength) {
     WavFormat s;
     s.rate = 8000;
-    for (int16_t v : {0, 1000, -1000, 32767, -32768}) audio_test::Put16(s.data, static_cast<uint16_t>(v));
+    for (int16_t v : {0, 1000, -1000, 32767, -32768})
+        audio_test::Put16(s.data, static_cast<uint16_t>(v));
     s.listChunkFirst = true;  // odd-sized chunk before "fmt ": padding must be skipped
     const std::string path = Write("Motor Idle low.wav", WavBytes(s));
 
@@ -74,7 +76,8 @@ TEST_F(AudioClipFiles, TruncatedDataKeepsTheWholeFramesWithAWarning) {
     eng::AudioClipPtr clip = eng::AudioClip::Load(Write("cut.wav", WavBytes(s)));
     EXPECT_EQ(clip->samples(), 1);
     EXPECT_EQ(clip->data(), (std::vector<int16_t>{1, 2}));
-    for (const eng::LogLine& line : log.lines()) EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
+    for (const eng::LogLine& line : log.lines())
+        EXPECT_NE(line.level, eng::LogLevel::Error) << line.text;
     EXPECT_TRUE(log.Contains("cut.wav"));
 }
 
