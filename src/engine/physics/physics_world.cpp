@@ -532,6 +532,35 @@ void PhysicsWorld::MakeCollision(Side own, Side other, bool withContacts, Collis
 
 // ---------------------------------------------------------------- queries
 
+namespace {
+
+// A ray's answer when it starts inside `collider`.
+RaycastHit2D InsideHit(Collider2D* collider, Vec2 origin, Vec2 dir) {
+    RaycastHit2D out;
+    out.collider = collider;
+    out.point = origin;
+    out.normal = -dir;
+    out.distance = 0.f;
+    out.fraction = 0.f;
+    return out;
+}
+
+// A ray's answer for the closest hit at `fraction` of the cast segment; the
+// fraction reported is of the distance asked for.
+RaycastHit2D SegmentHit(Collider2D* collider, Vec2 origin, Vec2 dir, float castLength, float distance,
+                        float fraction, b2Vec2 normal) {
+    RaycastHit2D out;
+    out.collider = collider;
+    out.fraction = fraction;
+    out.distance = fraction * castLength;
+    out.point = origin + dir * out.distance;
+    out.normal = FromB2(normal);
+    if (distance > castLength && std::isfinite(distance)) out.fraction = out.distance / distance;
+    return out;
+}
+
+}  // namespace
+
 RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) const {
     RaycastHit2D out;
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance)) {
@@ -551,11 +580,7 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
         box.lowerBound = ToB2(origin - Vec2(1e-4f));
         box.upperBound = ToB2(origin + Vec2(1e-4f));
         m_world->QueryAABB(&inside, box);
-        if (!inside.found) return out;
-        out.collider = inside.found;
-        out.point = origin;
-        out.normal = -dir;
-        return out;
+        return inside.found ? InsideHit(inside.found, origin, dir) : out;
     }
     const b2BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
     RayWalk ray(broadPhase, ToB2(origin), layerMask, queriesHitTriggers, queriesStartInColliders);
@@ -564,22 +589,9 @@ RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, 
     input.p2 = ToB2(origin + dir * castLength);
     input.maxFraction = 1.f;
     broadPhase.RayCast(&ray, input);
-    if (ray.inside) {
-        out.collider = ray.inside;
-        out.point = origin;
-        out.normal = -dir;
-        out.distance = 0.f;
-        out.fraction = 0.f;
-        return out;
-    }
+    if (ray.inside) return InsideHit(ray.inside, origin, dir);
     if (!ray.hit) return out;
-    out.collider = ray.collider;
-    out.fraction = ray.fraction;
-    out.distance = ray.fraction * castLength;
-    out.point = origin + dir * out.distance;
-    out.normal = FromB2(ray.normal);
-    if (distance > castLength && std::isfinite(distance)) out.fraction = out.distance / distance;
-    return out;
+    return SegmentHit(ray.collider, origin, dir, castLength, distance, ray.fraction, ray.normal);
 }
 
 namespace {
@@ -594,7 +606,7 @@ bool Inside(const b2AABB& inner, float lowerX, float lowerY, float upperX, float
            inner.upperBound.y <= upperY;
 }
 
-// Batches whose box is larger than this walk the tree each time.
+// Batches whose box is larger than this walk the tree once per ray.
 constexpr float kCachedRayBoxLimit = 50.f;
 // How far the cached box reaches beyond the batch that built it.
 constexpr float kRayCacheMargin = 4.f;
@@ -604,17 +616,16 @@ constexpr float kRayCacheMargin = 4.f;
 void PhysicsWorld::GatherRayCandidates(const b2AABB& box, int layerMask) const {
     m_rayCandidates.clear();
     const b2BroadPhase& broadPhase = m_world->GetContactManager().m_broadPhase;
-    // Fixture children in a box that the mask and the trigger rule let
-    // through; with `staticOnly`, only those on static bodies.
+    // Fixture children of static bodies in a box that the mask and the
+    // trigger rule let through.
     struct Collect {
         const b2BroadPhase& broadPhase;
         std::vector<RayCandidate>& out;
         int mask;
         bool hitTriggers;
-        bool staticOnly;
         bool QueryCallback(int32 proxyId) {
             const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase.GetUserData(proxyId));
-            if (staticOnly && proxy->fixture->GetBody()->GetType() != b2_staticBody) return true;
+            if (proxy->fixture->GetBody()->GetType() != b2_staticBody) return true;
             if (!PassesFilter(proxy->fixture, mask, hitTriggers)) return true;
             const b2AABB& fat = broadPhase.GetFatAABB(proxyId);
             out.push_back({proxy->fixture, proxy->childIndex, ColliderOf(proxy->fixture), fat.lowerBound.x,
@@ -622,13 +633,6 @@ void PhysicsWorld::GatherRayCandidates(const b2AABB& box, int layerMask) const {
             return true;
         }
     };
-    const b2Vec2 extent = box.upperBound - box.lowerBound;
-    if (extent.x > kCachedRayBoxLimit || extent.y > kCachedRayBoxLimit) {
-        Collect collect{broadPhase, m_rayCandidates, layerMask, queriesHitTriggers, false};
-        broadPhase.Query(&collect, box);
-        return;
-    }
-
     // Static shapes only change through colliders and bodies (which count
     // their changes in m_shapesVersion) or through layers: the ones around
     // the last batches are kept, in a box a little larger than those batches.
@@ -650,7 +654,7 @@ void PhysicsWorld::GatherRayCandidates(const b2AABB& box, int layerMask) const {
         cache.upperX = around.upperBound.x;
         cache.upperY = around.upperBound.y;
         cache.statics.clear();
-        Collect collect{broadPhase, cache.statics, layerMask, queriesHitTriggers, true};
+        Collect collect{broadPhase, cache.statics, layerMask, queriesHitTriggers};
         broadPhase.Query(&collect, around);
     }
     for (const RayCandidate& c : cache.statics)
@@ -717,7 +721,14 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
         walks[i] = true;
     }
     if (!any) return;
-
+    const b2Vec2 extent = all.upperBound - all.lowerBound;
+    if (extent.x > kCachedRayBoxLimit || extent.y > kCachedRayBoxLimit) {
+        // Too far apart or too long to keep the shapes around them: a tree
+        // walk per ray.
+        for (size_t i = 0; i < count; ++i)
+            if (walks[i]) hits[i] = Raycast(rays[i].origin, rays[i].direction, rays[i].distance, layerMask);
+        return;
+    }
     GatherRayCandidates(all, layerMask);
 
     // Each ray against the candidates its own box meets: the same closest
@@ -744,24 +755,10 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
             normal = output.normal;
             fraction = output.fraction;
         }
-        RaycastHit2D& out = hits[i];
-        const Vec2 origin = rays[i].origin;
-        const Vec2 dir = p.dir;
-        if (inside) {
-            out.collider = inside;
-            out.point = origin;
-            out.normal = -dir;
-            out.distance = 0.f;
-            out.fraction = 0.f;
-            continue;
-        }
-        if (!closest) continue;
-        out.collider = closest;
-        out.fraction = fraction;
-        out.distance = fraction * p.castLength;
-        out.point = origin + dir * out.distance;
-        out.normal = FromB2(normal);
-        if (p.distance > p.castLength && std::isfinite(p.distance)) out.fraction = out.distance / p.distance;
+        if (inside)
+            hits[i] = InsideHit(inside, rays[i].origin, p.dir);
+        else if (closest)
+            hits[i] = SegmentHit(closest, rays[i].origin, p.dir, p.castLength, p.distance, fraction, normal);
     }
 }
 
