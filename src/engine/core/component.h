@@ -88,7 +88,6 @@ protected:
     /// Back in, it is called after the components already in the list.
     /// Hiding and showing it again does not undo a `false`.
     void SetReceivesUpdate(bool receives);
-    bool receivesUpdate() const { return !m_updateParked; }
 
     /// Engine-private hooks for base classes such as singletons: run right
     /// before Awake and right after OnDestroy, so subclasses need not chain.
