@@ -1,7 +1,6 @@
 #include "level/environment_looks.h"
 
 #include <cmath>
-#include <unordered_map>
 
 #include "content/json_reader.h"
 #include "engine/core/game_object.h"
@@ -25,10 +24,6 @@ using content::JsonValue;
 constexpr std::array<std::string_view, 6> kTreeKindNames = {"round", "pine",  "palm",
                                                             "dead",  "spire", "rock"};
 
-std::unordered_map<std::string, std::shared_ptr<eng::Material>>& Materials() {
-    static std::unordered_map<std::string, std::shared_ptr<eng::Material>> materials;
-    return materials;
-}
 
 eng::Color ReadColor(const JsonValue& v) {
     eng::Color c;
@@ -203,15 +198,15 @@ void RegisterEnvironmentLooks(const EnvironmentLooks& looks, const GameAssets& a
         const EnviroLook& look = found->second;
         for (size_t k = 0; k < enviro.listMaterials.size(); ++k) {
             const std::string& name = enviro.listMaterials[k].name;
-            Materials()[name] =
-                internal::FlatColor(name, look.terrain[std::min(k, look.terrain.size() - 1)]);
+            eng::MaterialLibrary::Register(
+                name, internal::FlatColor(name, look.terrain[std::min(k, look.terrain.size() - 1)]));
         }
         if (!enviro.waterMaterial.empty())
-            Materials()[enviro.waterMaterial.name] =
-                internal::FlatColor(enviro.waterMaterial.name, look.water);
+            eng::MaterialLibrary::Register(enviro.waterMaterial.name,
+                                           internal::FlatColor(enviro.waterMaterial.name, look.water));
         for (const MaterialName* rock : {&enviro.rockMaterial, &enviro.physicRockMaterial})
             if (!rock->empty())
-                Materials()[rock->name] = internal::FlatColor(rock->name, look.rock);
+                eng::MaterialLibrary::Register(rock->name, internal::FlatColor(rock->name, look.rock));
         for (size_t t = 0; t < enviro.listTrees.size(); ++t) {
             const std::string& name = enviro.listTrees[t].name();
             if (name.empty() || eng::TemplateLibrary::Has(name)) continue;
@@ -228,12 +223,6 @@ void RegisterEnvironmentLooks(const EnvironmentLooks& looks, const GameAssets& a
                                            });
         }
     }
-    for (const auto& [name, material] : Materials()) eng::MaterialLibrary::Register(name, material);
-}
-
-std::shared_ptr<eng::Material> FindLookMaterial(const std::string& name) {
-    auto it = Materials().find(name);
-    return it == Materials().end() ? nullptr : it->second;
 }
 
 void EnviroBackdrop::Awake() {

@@ -60,12 +60,10 @@ struct LooksLoadResult {
 LooksLoadResult ReadEnvironmentLooks(const std::filesystem::path& file);
 
 /// Gives the catalogue's named materials their colours, registers its tree
-/// and background templates (those not registered yet) and installs the
-/// terrain's material resolver. The catalogue must outlive the registration.
+/// and background templates (those not registered yet) and puts the
+/// materials in the material library. The catalogue must outlive the
+/// registration.
 void RegisterEnvironmentLooks(const EnvironmentLooks& looks, const GameAssets& assets);
-
-/// A material registered by RegisterEnvironmentLooks, or null.
-std::shared_ptr<eng::Material> FindLookMaterial(const std::string& name);
 
 /// Sits at the root of a background template: when it wakes under a camera it
 /// sets the camera's sky gradient and the scene's ambient light.
