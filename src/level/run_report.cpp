@@ -8,6 +8,7 @@
 #include "level/game_manager.h"
 #include "level/level.h"
 #include "level/play_content.h"
+#include "ui/framework/ui_driver.h"
 
 namespace game {
 
@@ -22,6 +23,8 @@ std::string RunReportData::ToJson() const {
     j["softCurrency"] = softCurrency;
     j["frames"] = frames;
     j["simSeconds"] = simSeconds;
+    j["panel"] = panel;
+    j["popup"] = popup;
     return j.dump(2) + "\n";
 }
 
@@ -45,6 +48,8 @@ RunReportData RunReport::Snapshot() const {
         data.softCurrency = datas->softCurrency();
     data.frames = eng::Time::frameCount();
     data.simSeconds = eng::Time::timeAsDouble();
+    data.panel = UiDriver::CurrentPanel();
+    data.popup = UiDriver::CurrentPopup();
     return data;
 }
 

@@ -2,7 +2,8 @@
 // The run report of automation: counts the levels won and failed in this run
 // and, when the program quits, writes one JSON object to a file: the state of
 // play, the level index, wins and failures, the level's coins, the player's
-// coins, the frames run and the simulated seconds. Lives in the persistent
+// coins, the frames run, the simulated seconds and the current panel and
+// popup of the screens. Lives in the persistent
 // scene; writes from its quit handler (before the scenes are torn down).
 
 #include <filesystem>
@@ -23,6 +24,8 @@ struct RunReportData {
     uint64_t softCurrency = 0;  ///< the player's coins
     int64_t frames = 0;
     double simSeconds = 0.0;  ///< scaled game time since start, s
+    std::string panel;        ///< class of the current panel ("" without screens)
+    std::string popup;        ///< class of the shown popup ("" when none)
 
     /// One JSON object with the members above.
     std::string ToJson() const;
