@@ -5,11 +5,13 @@
 
 namespace game {
 
-GameDatas::GameDatas(const GameConfig& config, const GameAssets& assets) : m_config(&config), m_assets(&assets) {}
+GameDatas::GameDatas(const GameConfig& config, const GameAssets& assets)
+    : m_config(&config), m_assets(&assets) {}
 
 void GameDatas::LoadDatas() {
     m_playerPrefDatas = PlayerPrefDatas::LoadDatas(eng::Preferences::Shared());
-    SavedDatas::LoadCloudDatas([this](std::optional<SavedDatas> record) { OnCloudDatasLoaded(std::move(record)); });
+    SavedDatas::LoadCloudDatas(
+        [this](std::optional<SavedDatas> record) { OnCloudDatasLoaded(std::move(record)); });
 }
 
 void GameDatas::OnCloudDatasLoaded(std::optional<SavedDatas> record) {
@@ -17,7 +19,12 @@ void GameDatas::OnCloudDatasLoaded(std::optional<SavedDatas> record) {
         m_savedDatas = std::move(*record);
         SavedDatas::SaveDatas(m_savedDatas);
     } else {
-        m_savedDatas = SavedDatas::LoadDatas(m_assets->unlockableRealistCarScriptableArray.size());
+        m_savedDatas = SavedDatas::LoadDatas(
+            CatalogueSizes{m_assets->unlockableRealistBodyScriptableArray.size(),
+                           m_assets->unlockableRealistWheelScriptableArray.size(),
+                           m_assets->unlockableRealistFlagScriptableArray.size(),
+                           m_assets->unlockableRealistFxScriptableArray.size(),
+                           m_assets->unlockableRealistCarScriptableArray.size()});
     }
     m_loaded = true;
     onLoadComplete.Raise();
@@ -33,9 +40,10 @@ void GameDatas::LoadSettings() {
 void GameDatas::SaveDatas() {
     if (!m_dirty) return;
     if (!m_loaded) {
-        eng::LogOnce(eng::LogLevel::Warning,
-                     "Player data changed before it was loaded; not saved, so the save file keeps the "
-                     "player's progress");
+        eng::LogOnce(
+            eng::LogLevel::Warning,
+            "Player data changed before it was loaded; not saved, so the save file keeps the "
+            "player's progress");
         return;
     }
     const bool saved = SavedDatas::SaveDatas(m_savedDatas);
@@ -43,6 +51,16 @@ void GameDatas::SaveDatas() {
     m_playerPrefDatas.SaveDatas(store);
     store.Save();
     if (saved) m_dirty = false;
+}
+
+bool GameDatas::SaveResult() {
+    if (m_loaded) SaveDatas();
+    return !m_dirty;
+}
+
+void GameDatas::SetPlayerName(std::string value) {
+    m_savedDatas.playerName = SavedDatas::CappedPlayerName(value);
+    m_dirty = true;
 }
 
 int32_t GameDatas::selectedCarLevel() const {

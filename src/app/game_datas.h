@@ -4,8 +4,10 @@
 // repair and saving, and the rules over the item catalogues (equipped items,
 // ownership, random draws, unlocks, upgrades, the "something to buy" tests).
 // Every setter and every changing rule marks the store dirty; SaveDatas writes
-// only a dirty store. It never decides when to save (the application manager
-// does). Main thread only.
+// only a dirty store. The application manager decides when to save, except
+// that every booked result (a level won or failed, an unlock, an upgrade, a
+// reward) is saved at once through SaveResult, so a crash, a kill or a power
+// cut right after it loses nothing. Main thread only.
 
 #include <cstdint>
 #include <string>
@@ -23,17 +25,21 @@ namespace game {
 
 // A property over a field of the saved record: getter `name()` and setter
 // `SetName(value)`, which marks the store dirty.
-#define GAME_SAVED_PROPERTY(Type, name, Name)                 \
-    Type name() const { return m_savedDatas.name; }          \
-    void Set##Name(Type value) {                              \
-        m_savedDatas.name = std::move(value);                 \
-        m_dirty = true;                                       \
+#define GAME_SAVED_PROPERTY(Type, name, Name) \
+    Type name() const {                       \
+        return m_savedDatas.name;             \
+    }                                         \
+    void Set##Name(Type value) {              \
+        m_savedDatas.name = std::move(value); \
+        m_dirty = true;                       \
     }
-#define GAME_SAVED_LIST_PROPERTY(name, Name)                                   \
-    const std::vector<int32_t>& name() const { return m_savedDatas.name; }    \
-    void Set##Name(std::vector<int32_t> value) {                               \
-        m_savedDatas.name = std::move(value);                                  \
-        m_dirty = true;                                                        \
+#define GAME_SAVED_LIST_PROPERTY(name, Name)     \
+    const std::vector<int32_t>& name() const {   \
+        return m_savedDatas.name;                \
+    }                                            \
+    void Set##Name(std::vector<int32_t> value) { \
+        m_savedDatas.name = std::move(value);    \
+        m_dirty = true;                          \
     }
 
 /// One random draw: the item and its index in its catalogue.
@@ -43,7 +49,7 @@ struct UnlockableDraw {
 };
 
 class GameDatas {
-public:
+  public:
     /// The store works on this configuration and catalogue; both must outlive it.
     GameDatas(const GameConfig& config, const GameAssets& assets);
 
@@ -69,6 +75,10 @@ public:
     /// next save tries again). Does nothing before LoadDatas, so the
     /// constructed defaults never replace the player's file.
     void SaveDatas();
+    /// Saves at once after a booked result; does nothing before LoadDatas.
+    /// One save is a small atomic file replace (about a millisecond). True
+    /// when the store is saved (clean) afterwards.
+    bool SaveResult();
 
     bool dirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
@@ -86,7 +96,9 @@ public:
     GAME_SAVED_PROPERTY(uint32_t, consecutiveDaysLaunches, ConsecutiveDaysLaunches)
     GAME_SAVED_PROPERTY(uint64_t, softCurrency, SoftCurrency)
     GAME_SAVED_PROPERTY(uint64_t, hardCurrency, HardCurrency)
-    GAME_SAVED_PROPERTY(std::string, playerName, PlayerName)
+    std::string playerName() const { return m_savedDatas.playerName; }
+    /// Cut to SavedDatas::kMaxPlayerNameChars characters.
+    void SetPlayerName(std::string value);
     GAME_SAVED_PROPERTY(uint64_t, playerRank, PlayerRank)
     GAME_SAVED_PROPERTY(uint64_t, tournamentDoneCount, TournamentDoneCount)
     GAME_SAVED_PROPERTY(int32_t, selectedNationIndex, SelectedNationIndex)
@@ -134,7 +146,8 @@ public:
     void SetSfxVolume(float value);
 
     // --- catalogue access -------------------------------------------------------
-    const std::vector<UnlockableContentPtr>& GetUnlockableContentArray(UnlockableContentType type) const;
+    const std::vector<UnlockableContentPtr>& GetUnlockableContentArray(
+        UnlockableContentType type) const;
     /// nullptr (logged once) for an index outside the catalogue.
     UnlockableContentPtr GetUnlockableContent(UnlockableContentType type, int index) const;
     const std::vector<int32_t>& GetUnlockableContentSaveArray(UnlockableContentType type) const;
@@ -161,11 +174,13 @@ public:
     UnlockableContentPtr SelectRandomUnlockableContent() const;
     /// Draws k uniformly in [0, remainingCount) (0 = count it) and returns the
     /// (k+1)-th drawable item of the kind in catalogue order.
-    UnlockableDraw SelectRandomUnlockableContent(UnlockableContentType type, int remainingCount) const;
+    UnlockableDraw SelectRandomUnlockableContent(UnlockableContentType type,
+                                                 int remainingCount) const;
     /// The (k+1)-th drawable item of the kind: the walk of a draw for a given k.
     UnlockableDraw PickDrawableContent(UnlockableContentType type, int k) const;
     /// Draws as above and unlocks the drawn index.
-    UnlockableContentPtr UnlockRandomUnlockableContent(UnlockableContentType type, int remainingCount);
+    UnlockableContentPtr UnlockRandomUnlockableContent(UnlockableContentType type,
+                                                       int remainingCount);
 
     // --- changes --------------------------------------------------------------------
     /// Appends index to the owned list of the kind; false if already owned.
@@ -185,7 +200,7 @@ public:
     /// Coins cover the cheapest car or upgrade on offer.
     bool HasGaragePurchaseAvailable() const;
 
-private:
+  private:
     std::vector<int32_t>* OwnedList(UnlockableContentType type);
     int32_t* SelectedIndex(UnlockableContentType type);
     void SetMixer(std::string_view parameter, float decibels) const;

@@ -10,8 +10,9 @@
 namespace game {
 namespace {
 
-constexpr UnlockableContentType kDrawnKinds[] = {UnlockableContentType::BODY, UnlockableContentType::WHEEL,
-                                                 UnlockableContentType::FLAG, UnlockableContentType::FX};
+constexpr UnlockableContentType kDrawnKinds[] = {
+    UnlockableContentType::BODY, UnlockableContentType::WHEEL, UnlockableContentType::FLAG,
+    UnlockableContentType::FX};
 
 bool Contains(const std::vector<int32_t>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -26,42 +27,56 @@ const std::vector<int32_t>& EmptyList() {
 
 std::vector<int32_t>* GameDatas::OwnedList(UnlockableContentType type) {
     switch (type) {
-        case UnlockableContentType::BODY: return &m_savedDatas.unlockedBodies;
-        case UnlockableContentType::WHEEL: return &m_savedDatas.unlockedWheels;
-        case UnlockableContentType::FLAG: return &m_savedDatas.unlockedFlags;
-        case UnlockableContentType::FX: return &m_savedDatas.unlockedFxs;
-        case UnlockableContentType::CAR: return &m_savedDatas.unlockedCars;
+        case UnlockableContentType::BODY:
+            return &m_savedDatas.unlockedBodies;
+        case UnlockableContentType::WHEEL:
+            return &m_savedDatas.unlockedWheels;
+        case UnlockableContentType::FLAG:
+            return &m_savedDatas.unlockedFlags;
+        case UnlockableContentType::FX:
+            return &m_savedDatas.unlockedFxs;
+        case UnlockableContentType::CAR:
+            return &m_savedDatas.unlockedCars;
     }
     return nullptr;
 }
 
 int32_t* GameDatas::SelectedIndex(UnlockableContentType type) {
     switch (type) {
-        case UnlockableContentType::BODY: return &m_savedDatas.selectedBody;
-        case UnlockableContentType::WHEEL: return &m_savedDatas.selectedWheel;
-        case UnlockableContentType::FLAG: return &m_savedDatas.selectedFlag;
-        case UnlockableContentType::FX: return &m_savedDatas.selectedFx;
-        case UnlockableContentType::CAR: return &m_savedDatas.selectedCar;
+        case UnlockableContentType::BODY:
+            return &m_savedDatas.selectedBody;
+        case UnlockableContentType::WHEEL:
+            return &m_savedDatas.selectedWheel;
+        case UnlockableContentType::FLAG:
+            return &m_savedDatas.selectedFlag;
+        case UnlockableContentType::FX:
+            return &m_savedDatas.selectedFx;
+        case UnlockableContentType::CAR:
+            return &m_savedDatas.selectedCar;
     }
     return nullptr;
 }
 
-const std::vector<UnlockableContentPtr>& GameDatas::GetUnlockableContentArray(UnlockableContentType type) const {
+const std::vector<UnlockableContentPtr>& GameDatas::GetUnlockableContentArray(
+    UnlockableContentType type) const {
     return m_assets->ItemsOf(type);
 }
 
 UnlockableContentPtr GameDatas::GetUnlockableContent(UnlockableContentType type, int index) const {
     const auto& items = GetUnlockableContentArray(type);
     if (index < 0 || static_cast<size_t>(index) >= items.size()) {
-        eng::LogOnce(eng::LogLevel::Error,
-                     eng::Format("No {0} item at index {1} (the catalogue has {2}); keep saved indices in range",
-                                 ToString(type), index, items.size()));
+        eng::LogOnce(
+            eng::LogLevel::Error,
+            eng::Format(
+                "No {0} item at index {1} (the catalogue has {2}); keep saved indices in range",
+                ToString(type), index, items.size()));
         return nullptr;
     }
     return items[static_cast<size_t>(index)];
 }
 
-const std::vector<int32_t>& GameDatas::GetUnlockableContentSaveArray(UnlockableContentType type) const {
+const std::vector<int32_t>& GameDatas::GetUnlockableContentSaveArray(
+    UnlockableContentType type) const {
     const auto* owned = const_cast<GameDatas*>(this)->OwnedList(type);
     return owned ? *owned : EmptyList();
 }
@@ -74,7 +89,9 @@ int GameDatas::GetContentIndex(const UnlockableContentScriptable* item) const {
     return -1;
 }
 
-int GameDatas::GetContentIndex(const UnlockableContentPtr& item) const { return GetContentIndex(item.get()); }
+int GameDatas::GetContentIndex(const UnlockableContentPtr& item) const {
+    return GetContentIndex(item.get());
+}
 
 UnlockableContentPtr GameDatas::GetCurrentUnlockableContent(UnlockableContentType type) const {
     const int32_t* selected = const_cast<GameDatas*>(this)->SelectedIndex(type);
@@ -86,10 +103,13 @@ void GameDatas::SetCurrentUnlockableContent(UnlockableContentType type, int inde
     if (!selected) return;
     *selected = index;
     m_dirty = true;
-    if (!onEquipUnlockableContentAction.empty()) onEquipUnlockableContentAction.Raise(GetUnlockableContent(type, index));
+    SaveResult();
+    if (!onEquipUnlockableContentAction.empty())
+        onEquipUnlockableContentAction.Raise(GetUnlockableContent(type, index));
 }
 
-bool GameDatas::IsContentUnlocked(UnlockableContentType type, int index, ClaimType claimType) const {
+bool GameDatas::IsContentUnlocked(UnlockableContentType type, int index,
+                                  ClaimType claimType) const {
     (void)claimType;  // takes no part in the answer
     return Contains(GetUnlockableContentSaveArray(type), index);
 }
@@ -103,7 +123,8 @@ int GameDatas::RandomUnlockableContentRemainingCount(UnlockableContentType type)
     const auto& items = GetUnlockableContentArray(type);
     int count = 0;
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i]->claimType == ClaimType::Shop && !IsContentUnlocked(type, static_cast<int>(i), ClaimType::Shop))
+        if (items[i]->claimType == ClaimType::Shop &&
+            !IsContentUnlocked(type, static_cast<int>(i), ClaimType::Shop))
             ++count;
     return count;
 }
@@ -119,15 +140,17 @@ UnlockableContentPtr GameDatas::SelectRandomUnlockableContent() const {
     for (UnlockableContentType type : kDrawnKinds)
         if (RandomUnlockableContentRemainingCount(type) > 0) kinds.push_back(type);
     if (kinds.empty()) {
-        ENG_ASSERT(false, "SelectRandomUnlockableContent needs an item left to draw; check "
-                          "HasRandomUnlockableContentRemaining first");
+        ENG_ASSERT(false,
+                   "SelectRandomUnlockableContent needs an item left to draw; check "
+                   "HasRandomUnlockableContentRemaining first");
         return nullptr;
     }
     const int pick = eng::Random::Range(0, static_cast<int>(kinds.size()));
     return SelectRandomUnlockableContent(kinds[static_cast<size_t>(pick)], 0).item;
 }
 
-UnlockableDraw GameDatas::SelectRandomUnlockableContent(UnlockableContentType type, int remainingCount) const {
+UnlockableDraw GameDatas::SelectRandomUnlockableContent(UnlockableContentType type,
+                                                        int remainingCount) const {
     if (remainingCount == 0) remainingCount = RandomUnlockableContentRemainingCount(type);
     const int k = eng::Random::Range(0, remainingCount);
     return PickDrawableContent(type, k);
@@ -137,18 +160,22 @@ UnlockableDraw GameDatas::PickDrawableContent(UnlockableContentType type, int k)
     const auto& items = GetUnlockableContentArray(type);
     for (int index = 0; index <= k; ++index) {
         if (static_cast<size_t>(index) >= items.size()) {
-            ENG_ASSERT(false, "A random draw ran past the catalogue: draw only while the remaining count is "
-                              "positive and pass the true count");
+            ENG_ASSERT(
+                false,
+                "A random draw ran past the catalogue: draw only while the remaining count is "
+                "positive and pass the true count");
             return {};
         }
         const auto& item = items[static_cast<size_t>(index)];
-        if (item->claimType != ClaimType::Shop || IsContentUnlocked(type, index, ClaimType::Shop)) ++k;
+        if (item->claimType != ClaimType::Shop || IsContentUnlocked(type, index, ClaimType::Shop))
+            ++k;
     }
     if (k < 0 || static_cast<size_t>(k) >= items.size()) return {};
     return {items[static_cast<size_t>(k)], k};
 }
 
-UnlockableContentPtr GameDatas::UnlockRandomUnlockableContent(UnlockableContentType type, int remainingCount) {
+UnlockableContentPtr GameDatas::UnlockRandomUnlockableContent(UnlockableContentType type,
+                                                              int remainingCount) {
     const UnlockableDraw draw = SelectRandomUnlockableContent(type, remainingCount);
     if (draw.item) UnlockContent(type, draw.index);
     return draw.item;
@@ -159,6 +186,7 @@ bool GameDatas::UnlockContent(UnlockableContentType type, int index) {
     if (!owned || Contains(*owned, index)) return false;
     owned->push_back(index);
     m_dirty = true;
+    SaveResult();
     return true;
 }
 
@@ -168,8 +196,10 @@ void GameDatas::UpgradeCars(int carIndex) {
         ENG_ASSERT(false, "UpgradeCars takes the index of a car of the catalogue");
         return;
     }
-    levels[static_cast<size_t>(carIndex)] += 1;
+    int32_t& level = levels[static_cast<size_t>(carIndex)];
+    level = AddSaturated(level, 1);
     m_dirty = true;
+    SaveResult();
     TryCars();
 }
 
@@ -181,12 +211,14 @@ void GameDatas::TryCars() {
 void GameDatas::UpdateLastDailyGiftDate() {
     m_savedDatas.lastDailyGiftDate = ApplicationManager::utcTime();
     m_dirty = true;
+    SaveResult();
 }
 
 bool GameDatas::HasTournamentAvailable() const {
     if (!m_savedDatas.tournamentIsUnlocked) return false;
     // The signed 32-bit difference: an end in the past, or now, is ready.
-    const auto remaining = static_cast<int32_t>(m_savedDatas.tournamentCooldownRemainingTime - ApplicationManager::utcTime());
+    const auto remaining = static_cast<int32_t>(m_savedDatas.tournamentCooldownRemainingTime -
+                                                ApplicationManager::utcTime());
     return remaining <= 0;
 }
 
@@ -216,12 +248,15 @@ bool GameDatas::HasGaragePurchaseAvailable() const {
             const int32_t level = i < m_savedDatas.carLevels.size() ? m_savedDatas.carLevels[i] : 0;
             if (level < settings.carUpgradeCount) {
                 if (level >= 0 && static_cast<size_t>(level) < settings.upgradePricesArray.size()) {
-                    lowest = std::min(lowest, static_cast<float>(settings.upgradePricesArray[static_cast<size_t>(level)]));
+                    lowest = std::min(lowest,
+                                      static_cast<float>(
+                                          settings.upgradePricesArray[static_cast<size_t>(level)]));
                 } else {
-                    eng::LogOnce(eng::LogLevel::Error,
-                                 eng::Format("upgradePricesArray has no price for car level {0}; it needs "
-                                             "carUpgradeCount entries",
-                                             level));
+                    eng::LogOnce(
+                        eng::LogLevel::Error,
+                        eng::Format("upgradePricesArray has no price for car level {0}; it needs "
+                                    "carUpgradeCount entries",
+                                    level));
                 }
             }
         } else {

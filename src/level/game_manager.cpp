@@ -179,7 +179,7 @@ void GameManager::LevelWon() {
         if (m_isInTournament) {
             const uint32_t cooldown = content.config ? content.config->game.tournamentCooldown : 0;
             datas->SetTournamentCooldownRemainingTime(ApplicationManager::utcTime() + cooldown);
-            datas->SetPlayerRank(datas->playerRank() + 3);
+            datas->SetPlayerRank(AddSaturated<uint64_t>(datas->playerRank(), 3));
             const int32_t nation = datas->lastRndOpponentNationIndex();
             std::vector<int32_t> defeated = datas->nationsDefeated();
             if (std::find(defeated.begin(), defeated.end(), nation) != defeated.end()) {
@@ -189,19 +189,24 @@ void GameManager::LevelWon() {
                 datas->SetNationsDefeated(std::move(defeated));
                 datas->SetRecentNationDefeated(nation);
             }
-            datas->SetTournamentDoneCount(datas->tournamentDoneCount() + 1);
+            datas->SetTournamentDoneCount(AddSaturated<uint64_t>(datas->tournamentDoneCount(), 1));
         } else {
             LevelEventHook().LevelSueccessStat(datas->totalLevelDoneCount());
-            datas->SetPlayerRank(datas->playerRank() + 1);
-            datas->SetLevelGiftProgression(datas->levelGiftProgression() + 1);
+            datas->SetPlayerRank(AddSaturated<uint64_t>(datas->playerRank(), 1));
+            datas->SetLevelGiftProgression(AddSaturated(datas->levelGiftProgression(), 1));
             if (m_currentLevelIndex == datas->levelProgression()) {
-                datas->SetLevelProgression(datas->levelProgression() + 1);
+                datas->SetLevelProgression(AddSaturated(datas->levelProgression(), 1));
                 datas->SetPostGameLevelDoneCount(0);
             } else {
-                datas->SetPostGameLevelDoneCount(datas->postGameLevelDoneCount() + 1);
+                datas->SetPostGameLevelDoneCount(AddSaturated(datas->postGameLevelDoneCount(), 1));
             }
-            datas->SetTotalLevelDoneCount(datas->totalLevelDoneCount() + 1);
+            datas->SetTotalLevelDoneCount(AddSaturated(datas->totalLevelDoneCount(), 1));
         }
+        // The win is on disk before anything else happens.
+        const bool saved = datas->SaveResult();
+        eng::LogInfo(eng::Format("Level won: {0} levels done, rank {1}, {2}",
+                                 datas->totalLevelDoneCount(), datas->playerRank(),
+                                 saved ? "saved" : "not saved"));
     } else {
         eng::LogOnce(eng::LogLevel::Error,
                      "GameManager: a level was won without player data; nothing was booked");
@@ -227,6 +232,7 @@ void GameManager::LevelFailed() {
     eng::Haptics::Play(eng::HapticPattern::Failure);
     const PlayContent content = CurrentPlayContent();
     LevelEventHook().LevelFailStat(content.datas ? content.datas->totalLevelDoneCount() : 0);
+    if (content.datas) content.datas->SaveResult();  // what the level paid so far
     OnLevelEnd.Raise(false);
 }
 

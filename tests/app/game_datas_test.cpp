@@ -13,7 +13,7 @@ using game::GameDatas;
 using game::PlayerPrefKey;
 
 class GameDatasTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { eng::AudioMixer::Main().ResetAll(); }
     void TearDown() override { eng::AudioMixer::Main().ResetAll(); }
 
@@ -72,7 +72,10 @@ TEST_F(GameDatasTest, EverySetterMarksDirty) {
     const std::vector<std::pair<const char*, std::function<void()>>> setters = {
         {"playerName", [&] { datas.SetPlayerName("n"); }},
         {"nationsDefeated", [&] { datas.SetNationsDefeated({1}); }},
-        {"carLevels", [&] { datas.SetCarLevels({1, 1, 1}); }},
+        {"carLevels",
+         [&] {
+             datas.SetCarLevels({1, 1, 1});
+         }},
         {"garageIsUnlocked", [&] { datas.SetGarageIsUnlocked(true); }},
         {"enableOENotifications", [&] { datas.SetEnableOENotifications(true); }},
         {"isVibrationActive", [&] { datas.SetIsVibrationActive(false); }},
@@ -123,7 +126,8 @@ TEST_F(GameDatasTest, SettingsSurviveARestartThroughThePreferenceKeys) {
     EXPECT_FLOAT_EQ(store.GetFloat(PlayerPrefKey::MusicVolume), 0.25f);
     EXPECT_EQ(store.GetInt(PlayerPrefKey::FirstTimeOEPopup), 1);
 
-    eng::DataFolder::SetRoot(folder.root());  // a new process: the shared store reads the file again
+    eng::DataFolder::SetRoot(
+        folder.root());  // a new process: the shared store reads the file again
     eng::AudioMixer::Main().ResetAll();
     GameDatas next(config, assets);
     next.LoadDatas();
@@ -140,7 +144,7 @@ TEST_F(GameDatasTest, PreferencesAreReadAsStoredTypes) {
         eng::Preferences store(folder.File("prefs.json"));
         store.SetInt(PlayerPrefKey::VibrationActive, 7);  // any non-zero integer is true
         store.SetInt(PlayerPrefKey::SoundActive, 0);
-        store.SetFloat(PlayerPrefKey::SfxVolume, 3.f);    // out of range: clamped
+        store.SetFloat(PlayerPrefKey::SfxVolume, 3.f);        // out of range: clamped
         store.SetString(PlayerPrefKey::MusicVolume, "loud");  // wrong type: default
         ASSERT_TRUE(store.Save());
     }
@@ -193,6 +197,70 @@ TEST_F(GameDatasTest, UnusableDataFolderIsReportedOnceAndPlayGoesOn) {
     EXPECT_EQ(datas.softCurrency(), 20u);
     EXPECT_EQ(log.CountContaining("will not be saved"), 1);
     EXPECT_TRUE(datas.dirty());  // kept for a later save that can write
+}
+
+// A folder where the save file belongs: one clear line says that and where,
+// nothing is deleted or reported as deleted, and play goes on in memory.
+TEST_F(GameDatasTest, FolderWhereTheSaveBelongsIsReportedOnceAndPlayGoesOn) {
+    std::filesystem::create_directories(folder.File("product.sav") / "inside");
+    eng::LogCapture log;
+    GameDatas datas(config, assets);
+    datas.LoadDatas();
+    for (int i = 1; i <= 5; ++i) {
+        datas.SetTotalLevelDoneCount(i);
+        EXPECT_FALSE(datas.SaveResult());
+        datas.SaveDatas();
+    }
+    EXPECT_EQ(datas.totalLevelDoneCount(), 5);
+    EXPECT_EQ(
+        log.CountContaining("Cannot save " + folder.File("product.sav").string() + ": a folder"),
+        1);
+    EXPECT_EQ(log.CountContaining("Cannot save"), 1);
+    EXPECT_FALSE(log.Contains("Cannot delete"));
+    EXPECT_FALSE(log.Contains("deleted"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("product.sav") / "inside"));
+}
+
+TEST_F(GameDatasTest, SaveResultWritesAtOnceAndOnlyAfterLoading) {
+    GameDatas datas(config, assets);
+    datas.SetTotalLevelDoneCount(3);
+    EXPECT_FALSE(datas.SaveResult());  // not loaded: the file is left alone
+    EXPECT_FALSE(folder.Exists("product.sav"));
+
+    datas.LoadDatas();
+    datas.SetTotalLevelDoneCount(4);
+    EXPECT_TRUE(datas.SaveResult());
+    game::SavedDatas onDisk;
+    ASSERT_TRUE(game::SavedDatas::FromStream(folder.Read("product.sav"), onDisk));
+    EXPECT_EQ(onDisk.totalLevelDoneCount, 4);
+    EXPECT_FALSE(datas.dirty());
+}
+
+TEST_F(GameDatasTest, PlayerNameIsCappedWhenSet) {
+    GameDatas datas(config, assets);
+    datas.LoadDatas();
+    datas.SetPlayerName(std::string(100, 'q'));
+    EXPECT_EQ(datas.playerName(), std::string(game::SavedDatas::kMaxPlayerNameChars, 'q'));
+}
+
+// A saved car outside the catalogue would leave the car invisible: the first
+// owned car is equipped instead and the repair is on disk.
+TEST_F(GameDatasTest, SelectedCarOutsideTheCatalogueIsRepairedAndSaved) {
+    game::SavedDatas progress;
+    progress.UpdateSaveDatas(3);
+    progress.selectedCar = 99;
+    progress.unlockedCars = {2, 1};
+    folder.Write("product.sav", progress.ToStream());
+    eng::LogCapture log;
+    GameDatas datas(config, assets);
+    datas.LoadDatas();
+    EXPECT_EQ(datas.selectedCar(), 2);
+    EXPECT_EQ(datas.GetCurrentUnlockableContent(game::UnlockableContentType::CAR),
+              assets.unlockableRealistCarScriptableArray[2]);
+    EXPECT_EQ(log.CountContaining("selectedCar 99"), 1);
+    game::SavedDatas onDisk;
+    ASSERT_TRUE(game::SavedDatas::FromStream(folder.Read("product.sav"), onDisk));
+    EXPECT_EQ(onDisk.selectedCar, 2);
 }
 
 }  // namespace

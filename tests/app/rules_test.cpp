@@ -17,16 +17,24 @@ using game::UnlockableContentType;
 using Type = game::UnlockableContentType;
 
 class RulesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         datas = std::make_unique<GameDatas>(config, assets);
         datas->LoadDatas();
     }
     void TearDown() override { eng::Clock::ClearOverride(); }
 
+    // The record in product.sav: every change of these rules is saved at once.
+    game::SavedDatas OnDisk() const {
+        game::SavedDatas record;
+        EXPECT_TRUE(game::SavedDatas::FromStream(folder.Read("product.sav"), record));
+        return record;
+    }
+
     void SetBodies(std::vector<ClaimType> claims) {
         assets.unlockableRealistBodyScriptableArray.clear();
-        for (ClaimType c : claims) assets.unlockableRealistBodyScriptableArray.push_back(test::Item(Type::BODY, c));
+        for (ClaimType c : claims)
+            assets.unlockableRealistBodyScriptableArray.push_back(test::Item(Type::BODY, c));
     }
 
     test::TempDataFolder folder;
@@ -48,7 +56,8 @@ TEST_F(RulesTest, DrawWalksPastItemsThatCannotBeDrawn) {
 }
 
 TEST_F(RulesTest, RandomDrawsReachEveryLockedShopItemAndNothingElse) {
-    SetBodies({ClaimType::Shop, ClaimType::RV, ClaimType::Shop, ClaimType::VIP, ClaimType::Shop, ClaimType::Shop});
+    SetBodies({ClaimType::Shop, ClaimType::RV, ClaimType::Shop, ClaimType::VIP, ClaimType::Shop,
+               ClaimType::Shop});
     datas->UnlockContent(Type::BODY, 4);
     eng::Random::Seed(7);
     std::map<int, int> seen;
@@ -62,7 +71,8 @@ TEST_F(RulesTest, ExhaustedKindsAreNeverDrawn) {
     for (int i = 1; i < 3; ++i) datas->UnlockContent(Type::BODY, i);
     EXPECT_EQ(datas->RandomUnlockableContentRemainingCount(Type::BODY), 0);
     eng::Random::Seed(3);
-    for (int i = 0; i < 100; ++i) EXPECT_NE(datas->SelectRandomUnlockableContent()->contentType, Type::BODY);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_NE(datas->SelectRandomUnlockableContent()->contentType, Type::BODY);
 
     for (Type t : {Type::WHEEL, Type::FLAG, Type::FX})
         for (int i = 1; i < 3; ++i) datas->UnlockContent(t, i);
@@ -76,7 +86,8 @@ TEST_F(RulesTest, UnlockRandomUnlocksTheDrawnIndex) {
     ASSERT_NE(item, nullptr);
     EXPECT_TRUE(datas->IsContentUnlocked(item));
     EXPECT_EQ(datas->unlockedFlags().size(), 2u);
-    EXPECT_TRUE(datas->dirty());
+    EXPECT_FALSE(datas->dirty());
+    EXPECT_EQ(OnDisk().unlockedFlags, datas->unlockedFlags());
 }
 
 TEST_F(RulesTest, UnlockContentAppendsOnceAndOwnershipIgnoresClaimType) {
@@ -85,8 +96,9 @@ TEST_F(RulesTest, UnlockContentAppendsOnceAndOwnershipIgnoresClaimType) {
     EXPECT_FALSE(datas->dirty());
     EXPECT_TRUE(datas->UnlockContent(Type::WHEEL, 2));
     EXPECT_TRUE(datas->UnlockContent(Type::WHEEL, 1));
-    EXPECT_TRUE(datas->dirty());
+    EXPECT_FALSE(datas->dirty());
     EXPECT_EQ(datas->unlockedWheels(), (std::vector<int32_t>{0, 2, 1}));  // not sorted
+    EXPECT_EQ(OnDisk().unlockedWheels, (std::vector<int32_t>{0, 2, 1}));
     EXPECT_FALSE(datas->UnlockContent(Type::WHEEL, 2));
     EXPECT_EQ(datas->unlockedWheels().size(), 3u);
     EXPECT_TRUE(datas->IsContentUnlocked(Type::WHEEL, 2, ClaimType::VIP));
@@ -99,11 +111,12 @@ TEST_F(RulesTest, ContentIndexAndEquippedItems) {
     EXPECT_EQ(datas->GetContentIndex(test::Item(Type::FLAG, ClaimType::Shop)), -1);
 
     std::vector<game::UnlockableContentPtr> equipped;
-    eng::ScopedConnection c =
-        GameDatas::onEquipUnlockableContentAction.Add([&](const game::UnlockableContentPtr& i) { equipped.push_back(i); });
+    eng::ScopedConnection c = GameDatas::onEquipUnlockableContentAction.Add(
+        [&](const game::UnlockableContentPtr& i) { equipped.push_back(i); });
     datas->SetDirty(false);
     datas->SetCurrentUnlockableContent(Type::FLAG, 2);
-    EXPECT_TRUE(datas->dirty());
+    EXPECT_FALSE(datas->dirty());
+    EXPECT_EQ(OnDisk().selectedFlag, 2);
     EXPECT_EQ(datas->selectedFlag(), 2);
     EXPECT_EQ(datas->GetCurrentUnlockableContent(Type::FLAG), flags[2]);
     EXPECT_EQ(equipped, std::vector<game::UnlockableContentPtr>{flags[2]});
@@ -111,15 +124,20 @@ TEST_F(RulesTest, ContentIndexAndEquippedItems) {
 
 TEST_F(RulesTest, UpgradeRaisesTheLevelAndAsksForTheCarToBeSetUp) {
     std::vector<game::UnlockableContentPtr> applied;
-    eng::ScopedConnection c =
-        GameDatas::onApplyCarUpgrades.Add([&](const game::UnlockableContentPtr& car) { applied.push_back(car); });
+    eng::ScopedConnection c = GameDatas::onApplyCarUpgrades.Add(
+        [&](const game::UnlockableContentPtr& car) { applied.push_back(car); });
     datas->SetCurrentUnlockableContent(Type::CAR, 0);
     datas->UpgradeCars(0);
     datas->UpgradeCars(0);
     EXPECT_EQ(datas->carLevels(), (std::vector<int32_t>{2, 0, 0}));
+    EXPECT_EQ(OnDisk().carLevels, (std::vector<int32_t>{2, 0, 0}));
     EXPECT_EQ(datas->selectedCarLevel(), 2);
+    // A level at the top of its range stays there.
+    datas->SetCarLevels({INT32_MAX, 0, 0});
+    datas->UpgradeCars(0);
+    EXPECT_EQ(datas->carLevels()[0], INT32_MAX);
     datas->TryCars();
-    EXPECT_EQ(applied.size(), 3u);
+    EXPECT_EQ(applied.size(), 4u);
     EXPECT_EQ(applied.back(), assets.unlockableRealistCarScriptableArray[0]);
 }
 
@@ -184,12 +202,14 @@ TEST_F(RulesTest, TournamentCooldown) {
     EXPECT_FALSE(datas->HasTournamentAvailable());  // still locked
     datas->SetTournamentIsUnlocked(true);
     EXPECT_TRUE(datas->HasTournamentAvailable());  // the stored end is 0
-    datas->SetTournamentCooldownRemainingTime(game::ApplicationManager::utcTime() + config.game.tournamentCooldown);
+    datas->SetTournamentCooldownRemainingTime(game::ApplicationManager::utcTime() +
+                                              config.game.tournamentCooldown);
     struct Case {
         uint32_t after;
         bool ready;
     };
-    for (const Case c : {Case{0, false}, Case{28799, false}, Case{28800, true}, Case{90000, true}}) {
+    for (const Case c :
+         {Case{0, false}, Case{28799, false}, Case{28800, true}, Case{90000, true}}) {
         eng::Clock::SetOverride(now + c.after);
         EXPECT_EQ(datas->HasTournamentAvailable(), c.ready) << c.after << " s after the win";
     }
@@ -200,7 +220,7 @@ TEST_F(RulesTest, DailyGiftDateIsNow) {
     datas->SetDirty(false);
     datas->UpdateLastDailyGiftDate();
     EXPECT_EQ(datas->savedDatas().lastDailyGiftDate, test::Utc(2026, 2, 3));
-    EXPECT_TRUE(datas->dirty());
+    EXPECT_EQ(OnDisk().lastDailyGiftDate, test::Utc(2026, 2, 3));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "app/saved_datas.h"
 #include "engine/core/log.h"
+#include "engine/platform/clock.h"
 #include "engine/platform/nrbf_string.h"
 #include "test_support.h"
 
@@ -28,7 +29,9 @@ const std::string kDefaultJsonThreeCars =
 
 // A stream around any text, built by hand as the published format lays it out.
 std::string Stream(const std::string& json) {
-    std::string out("\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x06\x01\x00\x00\x00", 22);
+    std::string out(
+        "\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x06\x01\x00\x00\x00",
+        22);
     size_t n = json.size();
     do {
         unsigned char b = n & 0x7f;
@@ -51,14 +54,14 @@ TEST(SaveFile, DefaultRecordOfThreeCarsHasTheExactBytes) {
     ASSERT_EQ(kDefaultJsonThreeCars.size(), 811u);  // two length bytes: 0xAB 0x06
 
     std::string expected(
-        "\x00"                  // SerializedStreamHeader
-        "\x01\x00\x00\x00"      // RootId 1
-        "\xff\xff\xff\xff"      // HeaderId -1
-        "\x01\x00\x00\x00"      // MajorVersion 1
-        "\x00\x00\x00\x00"      // MinorVersion 0
-        "\x06"                  // BinaryObjectString
-        "\x01\x00\x00\x00"      // ObjectId 1
-        "\xab\x06",             // 811, seven bits at a time
+        "\x00"              // SerializedStreamHeader
+        "\x01\x00\x00\x00"  // RootId 1
+        "\xff\xff\xff\xff"  // HeaderId -1
+        "\x01\x00\x00\x00"  // MajorVersion 1
+        "\x00\x00\x00\x00"  // MinorVersion 0
+        "\x06"              // BinaryObjectString
+        "\x01\x00\x00\x00"  // ObjectId 1
+        "\xab\x06",         // 811, seven bits at a time
         24);
     expected += kDefaultJsonThreeCars;
     expected += '\x0b';  // MessageEnd
@@ -129,10 +132,12 @@ TEST(SaveFile, UnreadableStreamsAndTexts) {
     wrongHeader[0] = '\x01';
     std::string notAString = good;
     notAString[17] = '\x05';
-    std::string longPrefix = good.substr(0, 22) + std::string("\x81\x81\x81\x81\x81\x01", 6) + "{}\x0b";
+    std::string longPrefix =
+        good.substr(0, 22) + std::string("\x81\x81\x81\x81\x81\x01", 6) + "{}\x0b";
     std::string pastEnd = good.substr(0, 22) + "\x7f{}\x0b";
     std::string badUtf8 = Stream("{\"playerName\":\"\xc3\x28\"}");
-    const std::string huge = Stream(R"({"playerName":")" + std::string((1u << 20) + 10, 'a') + R"("})");
+    const std::string huge =
+        Stream(R"({"playerName":")" + std::string((1u << 20) + 10, 'a') + R"("})");
     struct Case {
         const char* what;
         std::string bytes;
@@ -149,10 +154,8 @@ TEST(SaveFile, UnreadableStreamsAndTexts) {
         {"over 1 MiB", huge},
         {"JSON cut short", Stream(R"({"softCurrency":1)")},
         {"JSON not an object", Stream("[1,2]")},
-        {"wrong member type", Stream(R"({"softCurrency":"lots"})")},
-        {"negative unsigned", Stream(R"({"sessionCount":-1})")},
-        {"uint32 out of range", Stream(R"({"lastApplicationQuitTime":4294967296})")},
-        {"list of non-integers", Stream(R"({"carLevels":[1.5]})")},
+        {"JSON with trailing text", Stream(R"({"softCurrency":1}x)")},
+        {"no MessageEnd", good.substr(0, good.size() - 1)},
     };
     for (const Case& c : cases) {
         SavedDatas record;
@@ -162,8 +165,97 @@ TEST(SaveFile, UnreadableStreamsAndTexts) {
     }
 }
 
+// One member of the wrong type or range falls back to its default alone; the
+// rest of the record is read and the member is named in a warning.
+TEST(SaveFile, BadMemberKeepsItsDefaultAndTheRestIsRead) {
+    struct Case {
+        const char* member;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"playerRank", R"("7")"},       {"softCurrency", "-5"},
+        {"sessionCount", "-1"},         {"lastApplicationQuitTime", "4294967296"},
+        {"totalLevelDoneCount", "-3"},  {"levelProgression", "2147483648"},
+        {"selectedNationIndex", "-2"},  {"carLevels", "[1.5]"},
+        {"unlockedCars", R"([0,"1"])"}, {"garageIsUnlocked", "1"},
+        {"playerName", "null"},         {"hardCurrency", "1e3"},
+    };
+    for (const Case& c : cases) {
+        const std::string json = std::string(R"({"hardCurrency":7,")") + c.member +
+                                 "\":" + c.value +
+                                 R"(,"tournamentDoneCount":4,"unlockedFlags":[0,2]})";
+        SavedDatas record;
+        std::vector<std::string> warnings;
+        ASSERT_TRUE(SavedDatas::FromStream(Stream(json), record, nullptr, &warnings)) << c.member;
+        SavedDatas expected;
+        expected.hardCurrency = std::string_view(c.member) == "hardCurrency" ? 0 : 7;
+        expected.tournamentDoneCount = 4;
+        expected.unlockedFlags = {0, 2};
+        EXPECT_EQ(record, expected) << c.member;
+        ASSERT_EQ(warnings.size(), 1u) << c.member;
+        EXPECT_NE(warnings[0].find(std::string("\"") + c.member + "\""), std::string::npos)
+            << warnings[0];
+    }
+}
+
+TEST(SaveFile, ExtraBytesAfterACompleteRecordAreIgnoredWithAWarning) {
+    SavedDatas saved;
+    saved.softCurrency = 321;
+    saved.playerName = "Ada";
+    SavedDatas record;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(SavedDatas::FromStream(saved.ToStream() + std::string(40, '\0'), record, nullptr,
+                                       &warnings));
+    EXPECT_EQ(record, saved);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("40 extra bytes"), std::string::npos) << warnings[0];
+}
+
+// Names are capped in characters, never in the middle of one; long lists are
+// cut. Either is a warning.
+TEST(SaveFile, LongNamesAndListsAreCutWhenRead) {
+    EXPECT_EQ(SavedDatas::CappedPlayerName(std::string(30, 'a')), std::string(24, 'a'));
+    EXPECT_EQ(SavedDatas::CappedPlayerName("自己"), "自己");
+    std::string wide;
+    for (int i = 0; i < 30; ++i) wide += "车";
+    const std::string cut = SavedDatas::CappedPlayerName(wide);
+    EXPECT_EQ(cut.size(), 24u * 3);
+    EXPECT_TRUE(eng::NrbfString::IsValidUtf8(cut));
+    EXPECT_EQ(SavedDatas::CappedPlayerName(std::string(24, 'b')), std::string(24, 'b'));
+
+    std::string list = "[";
+    for (int i = 0; i < 5000; ++i) list += (i ? ",0" : "0");
+    list += "]";
+    SavedDatas record;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(
+        SavedDatas::ReadJson(R"({"playerName":")" + wide + R"(","nationsDefeated":)" + list + "}",
+                             record, nullptr, &warnings));
+    EXPECT_EQ(record.playerName, cut);
+    EXPECT_EQ(record.nationsDefeated.size(), SavedDatas::kMaxListEntries);
+    EXPECT_EQ(warnings.size(), 2u);
+}
+
+TEST(SaveFile, SelectionsOutsideTheCatalogueBecomeTheFirstOwnedItem) {
+    SavedDatas record;
+    record.UpdateSaveDatas(3);
+    record.selectedCar = 99;
+    record.unlockedCars = {7, 2, 0};  // 7 is not in the catalogue either
+    record.selectedFlag = -1;
+    record.selectedFx = 2;  // in range: kept
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(record.RepairSelections({3, 3, 3, 3, 3}, &warnings));
+    EXPECT_EQ(record.selectedCar, 2);
+    EXPECT_EQ(record.selectedFlag, 0);
+    EXPECT_EQ(record.selectedFx, 2);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("selectedFlag -1"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("selectedCar 99"), std::string::npos) << warnings[1];
+    EXPECT_FALSE(record.RepairSelections({3, 3, 3, 3, 3}));
+}
+
 class SaveFileOnDisk : public ::testing::Test {
-protected:
+  protected:
     test::TempDataFolder folder;
 };
 
@@ -192,15 +284,92 @@ TEST_F(SaveFileOnDisk, WriteBackNormalisesTheFileAndKeepsTheOldOneAsBackup) {
     EXPECT_EQ(folder.Read("product.sav.bak"), old);
 }
 
-TEST_F(SaveFileOnDisk, UnreadableFileIsDeletedAndDefaultsUsed) {
-    for (const std::string& bytes : {std::string("garbage"), Stream(R"({"softCurrency":5)").substr(0, 30)}) {
+// Unreadable bytes are never deleted: they are moved aside beside the save,
+// the last few kept, and the log says where.
+TEST_F(SaveFileOnDisk, UnreadableFileIsMovedAsideAndDefaultsUsed) {
+    eng::Clock::SetOverride(test::Utc(2026, 3, 4, 5, 6));
+    const std::vector<std::string> bad = {"garbage", Stream(R"({"softCurrency":5)").substr(0, 30),
+                                          Stream("{\"playerName\":\"\xc3\x28\"}"), "fourth",
+                                          "fifth"};
+    for (const std::string& bytes : bad) {
         folder.Write("product.sav", bytes);
         eng::LogCapture log;
         const SavedDatas record = SavedDatas::LoadDatas(3);
         EXPECT_EQ(record, Repaired(3));
         EXPECT_FALSE(folder.Exists("product.sav"));
         EXPECT_EQ(log.CountContaining("product.sav is unreadable"), 1);
+        EXPECT_EQ(log.CountContaining("its bytes were kept as " + folder.root().string() +
+                                      "/product.sav.unreadable-"),
+                  1);
+        EXPECT_EQ(log.CountContaining("new player data"), 1);
     }
+    eng::Clock::ClearOverride();
+    // The newest three copies stay, named by time; all five fell in one second.
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
+        names.insert(entry.path().filename().string());
+    const std::string stamp = "product.sav.unreadable-20260304T050600Z";
+    EXPECT_EQ(names, (std::set<std::string>{stamp + ".2", stamp + ".3", stamp + ".4"}));
+    EXPECT_EQ(folder.Read(stamp + ".4"), "fifth");
+}
+
+TEST_F(SaveFileOnDisk, BothCopiesUnreadableAreBothMovedAside) {
+    folder.Write("product.sav", "torn main");
+    folder.Write("product.sav.bak", "torn backup");
+    eng::LogCapture log;
+    EXPECT_EQ(SavedDatas::LoadDatas(3), Repaired(3));
+    EXPECT_FALSE(folder.Exists("product.sav"));
+    EXPECT_FALSE(folder.Exists("product.sav.bak"));
+    std::multiset<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
+        kept.insert(test::TempDataFolder::Slurp(entry.path()));
+    EXPECT_EQ(kept, (std::multiset<std::string>{"torn main", "torn backup"}));
+    EXPECT_EQ(log.CountContaining("its bytes were kept as"), 2);
+}
+
+TEST_F(SaveFileOnDisk, MissingFileIsRestoredFromItsBackup) {
+    SavedDatas progress = Repaired(3);
+    progress.totalLevelDoneCount = 41;
+    folder.Write("product.sav.bak", progress.ToStream());
+    eng::LogCapture log;
+    EXPECT_EQ(SavedDatas::LoadDatas(3), progress);
+    EXPECT_EQ(log.CountContaining(
+                  "product.sav is missing; the player data was restored from product.sav.bak"),
+              1);
+    // Written back as the main file; the backup still holds the progress, and
+    // the next start reads it again.
+    EXPECT_EQ(folder.Read("product.sav"), progress.ToStream());
+    EXPECT_EQ(folder.Read("product.sav.bak"), progress.ToStream());
+    EXPECT_EQ(SavedDatas::LoadDatas(3), progress);
+}
+
+TEST_F(SaveFileOnDisk, BadMemberAndExtraBytesAreLoggedAndTheRepairedFileWritten) {
+    folder.Write("product.sav",
+                 Stream(R"({"playerRank":"7","softCurrency":12,"selectedCar":99})") + "tail");
+    eng::LogCapture log;
+    const SavedDatas record = SavedDatas::LoadDatas(3);
+    EXPECT_EQ(record.playerRank, 1u);
+    EXPECT_EQ(record.softCurrency, 12u);
+    EXPECT_EQ(record.selectedCar, 0);
+    EXPECT_EQ(log.CountContaining("product.sav: member \"playerRank\""), 1);
+    EXPECT_EQ(log.CountContaining("product.sav: 4 extra bytes"), 1);
+    EXPECT_EQ(log.CountContaining("selectedCar 99 is not in the catalogue"), 1);
+    EXPECT_EQ(folder.Read("product.sav"), record.ToStream());
+}
+
+// A save close to the stream limit (a huge name) reads, and the rewritten
+// record is small again, so saving never stops.
+TEST_F(SaveFileOnDisk, RecordNearTheLimitIsReadAndSavedSmall) {
+    const std::string name(eng::NrbfString::kMaxStreamBytes - 2000, 'n');
+    const std::string big = Stream(R"({"softCurrency":99,"playerName":")" + name + R"("})");
+    ASSERT_LE(big.size(), eng::NrbfString::kMaxStreamBytes);
+    folder.Write("product.sav", big);
+    SavedDatas record = SavedDatas::LoadDatas(3);
+    EXPECT_EQ(record.playerName, std::string(24, 'n'));
+    EXPECT_EQ(record.softCurrency, 99u);
+    EXPECT_LT(folder.Read("product.sav").size(), 4096u);
+    record.softCurrency = 100;
+    EXPECT_TRUE(SavedDatas::SaveDatas(record));
 }
 
 TEST_F(SaveFileOnDisk, UnreadableFileFallsBackToTheBackup) {
@@ -233,7 +402,8 @@ TEST_F(SaveFileOnDisk, SavingRewritesTheWholeFileAtomically) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.root()))
         names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"product.sav", "product.sav.bak"})) << "no temporary file is left";
+    EXPECT_EQ(names, (std::set<std::string>{"product.sav", "product.sav.bak"}))
+        << "no temporary file is left";
 }
 
 TEST_F(SaveFileOnDisk, WriteBackFailureKeepsTheValuesAndTheFile) {

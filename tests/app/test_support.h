@@ -23,9 +23,10 @@ namespace test {
 
 /// A fresh data folder for one test; removed afterwards.
 class TempDataFolder {
-public:
+  public:
     TempDataFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "crestline-app-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crestline-app-XXXXXX").string();
         m_root = ::mkdtemp(pattern.data());
         eng::DataFolder::SetRoot(m_root);
     }
@@ -43,12 +44,12 @@ public:
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(File(name), std::ios::binary) << bytes;
     }
-    std::string Read(const std::string& name) const {
-        const eng::FileRead read = eng::AtomicFile::Read(File(name));
-        return read.bytes;
+    std::string Read(const std::string& name) const { return Slurp(File(name)); }
+    static std::string Slurp(const std::filesystem::path& file) {
+        return eng::AtomicFile::Read(file).bytes;
     }
 
-private:
+  private:
     std::filesystem::path m_root;
 };
 
@@ -70,10 +71,14 @@ inline game::GameAssets MakeCatalogue(int count = 3) {
     for (int i = 0; i < count; ++i) {
         assets.unlockableRealistCarScriptableArray.push_back(
             Item(UnlockableContentType::CAR, ClaimType::Shop, "car" + std::to_string(i), 1000 * i));
-        assets.unlockableRealistBodyScriptableArray.push_back(Item(UnlockableContentType::BODY, ClaimType::Shop));
-        assets.unlockableRealistWheelScriptableArray.push_back(Item(UnlockableContentType::WHEEL, ClaimType::Shop));
-        assets.unlockableRealistFlagScriptableArray.push_back(Item(UnlockableContentType::FLAG, ClaimType::Shop));
-        assets.unlockableRealistFxScriptableArray.push_back(Item(UnlockableContentType::FX, ClaimType::Shop));
+        assets.unlockableRealistBodyScriptableArray.push_back(
+            Item(UnlockableContentType::BODY, ClaimType::Shop));
+        assets.unlockableRealistWheelScriptableArray.push_back(
+            Item(UnlockableContentType::WHEEL, ClaimType::Shop));
+        assets.unlockableRealistFlagScriptableArray.push_back(
+            Item(UnlockableContentType::FLAG, ClaimType::Shop));
+        assets.unlockableRealistFxScriptableArray.push_back(
+            Item(UnlockableContentType::FX, ClaimType::Shop));
     }
     return assets;
 }

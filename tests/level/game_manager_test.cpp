@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,8 @@
 #include "engine/core/core.h"
 #include "engine/input/fake_input.h"
 #include "engine/input/input_module.h"
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/data_folder.h"
 #include "engine/platform/haptics.h"
 #include "engine/render/virtual_camera.h"
 #include "engine/tween/tween_module.h"
@@ -228,7 +232,7 @@ TEST_F(GameManagerTest, LoadNextLevelFollowsThePlayerAndGeneratesEmptySlots) {
     }
 }
 
-TEST_F(GameManagerTest, WinBooksTheClassicLevelWithoutSaving) {
+TEST_F(GameManagerTest, WinBooksTheClassicLevel) {
     struct Case {
         const char* what;
         int progression, loadIndex;
@@ -253,7 +257,7 @@ TEST_F(GameManagerTest, WinBooksTheClassicLevelWithoutSaving) {
         EXPECT_EQ(datas.totalLevelDoneCount(), 8) << c.what;
         EXPECT_EQ(datas.playerRank(), 2u) << c.what;
         EXPECT_EQ(datas.levelGiftProgression(), 1) << c.what;
-        EXPECT_TRUE(datas.dirty()) << c.what;  // booked, not saved
+        EXPECT_TRUE(datas.dirty()) << c.what;  // booked; a store never loaded writes no file
         EXPECT_EQ(hook.calls, std::vector<std::string>{"success 7"}) << c.what;
     }
 }
@@ -304,6 +308,82 @@ TEST_F(GameManagerTest, ALevelEndsOnlyOnceAndOnlyInGame) {
     engine.RunFrames(1);
     EXPECT_EQ(gm->endGameEffect(), nullptr);
     EXPECT_EQ(eng::SceneManager::ActiveScene().Find("WinEffect"), nullptr);
+}
+
+// A loaded store in a data folder of its own: every booked result is in
+// product.sav at once, before any quit or pause.
+class GameManagerSaveTest : public GameManagerTest {
+  protected:
+    void SetUp() override {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crestline-gm-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        eng::DataFolder::SetRoot(root);
+        GameManagerTest::SetUp();
+        datas.LoadDatas();
+    }
+    void TearDown() override {
+        GameManagerTest::TearDown();
+        eng::DataFolder::SetRoot("/dev/null/no-data-folder");
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    SavedDatas OnDisk() const {
+        const eng::FileRead read = eng::AtomicFile::Read(root / "product.sav");
+        SavedDatas record;
+        EXPECT_TRUE(SavedDatas::FromStream(read.bytes, record));
+        return record;
+    }
+    std::filesystem::path root;
+};
+
+TEST_F(GameManagerSaveTest, EveryWinIsSavedAtOnce) {
+    for (int win = 1; win <= 3; ++win) {
+        Load(datas.levelProgression());
+        Play();
+        gm->LevelWon();
+        EXPECT_FALSE(datas.dirty());
+        const SavedDatas saved = OnDisk();
+        EXPECT_EQ(saved.totalLevelDoneCount, win);
+        EXPECT_EQ(saved.levelProgression, win);
+        EXPECT_EQ(saved.playerRank, 1u + static_cast<uint64_t>(win));
+    }
+    datas.SetLastRndOpponentNationIndex(1);
+    gm->LoadLevel(assets.listNationInfos[1].level, kTemplateLevelIndex);
+    engine.RunFrames(1);
+    Play();
+    gm->LevelWon();
+    EXPECT_EQ(OnDisk().nationsDefeated, std::vector<int32_t>{1});
+    EXPECT_EQ(OnDisk().tournamentDoneCount, 1u);
+}
+
+TEST_F(GameManagerSaveTest, FailureSavesWhatWasPaidDuringTheLevel) {
+    Load(0);
+    Play();
+    datas.SetSoftCurrency(40);  // coins picked up on the way
+    gm->LevelFailed();
+    EXPECT_EQ(OnDisk().softCurrency, 40u);
+}
+
+// Counters at the top of their range stay there instead of overflowing into
+// negative numbers that would then be saved.
+TEST_F(GameManagerSaveTest, CountersAtTheTopOfTheirRangeSaturate) {
+    constexpr int32_t kTop = std::numeric_limits<int32_t>::max();
+    datas.SetLevelProgression(kTop);
+    datas.SetTotalLevelDoneCount(kTop);
+    datas.SetLevelGiftProgression(kTop);
+    datas.SetPostGameLevelDoneCount(kTop);
+    datas.SetPlayerRank(std::numeric_limits<uint64_t>::max() - 1);
+    Load(1);
+    Play();
+    gm->LevelWon();
+    const SavedDatas saved = OnDisk();
+    EXPECT_EQ(saved.totalLevelDoneCount, kTop);
+    EXPECT_EQ(saved.levelGiftProgression, kTop);
+    EXPECT_EQ(saved.postGameLevelDoneCount, kTop);
+    EXPECT_EQ(saved.levelProgression, kTop);
+    EXPECT_EQ(saved.playerRank, std::numeric_limits<uint64_t>::max());
 }
 
 TEST_F(GameManagerTest, FailureReportsTheLevelAndStopsInput) {

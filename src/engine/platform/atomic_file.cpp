@@ -5,12 +5,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/clock.h"
 
 namespace eng {
 namespace {
@@ -84,12 +88,20 @@ void RemoveStaleTemps(const std::filesystem::path& target) {
 
 // Makes "<target>.bak" a second name of the current target (or a copy where
 // the file system has no hard links), replacing the old backup atomically.
-bool KeepBackup(const std::filesystem::path& target, std::string& reason) {
+// A previous file that does not read is simply replaced: the backup it would
+// push out is the last good copy.
+bool KeepBackup(const std::filesystem::path& target, const AtomicFile::Validator& isValid,
+                std::string& reason) {
     struct stat info {};
     if (::stat(target.c_str(), &info) != 0) {
         if (errno == ENOENT) return true;  // nothing to keep yet
         reason = "stat: " + ErrnoText();
         return false;
+    }
+    if (isValid) {
+        const FileRead current =
+            AtomicFile::Read(target, static_cast<std::size_t>(info.st_size) + 1);
+        if (!current.ok() || !isValid(current.bytes)) return true;
     }
     const std::filesystem::path backup = AtomicFile::BackupPath(target);
     const std::filesystem::path temp = TempPath(target, true);
@@ -125,7 +137,26 @@ std::filesystem::path AtomicFile::BackupPath(const std::filesystem::path& target
     return backup;
 }
 
-bool AtomicFile::Write(const std::filesystem::path& target, std::string_view bytes, Backup backup) {
+bool AtomicFile::IsBlockedByNonFile(const std::filesystem::path& target) {
+    struct stat info {};
+    return ::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+void AtomicFile::ReportBlockedByNonFile(const std::filesystem::path& target) {
+    LogOnce(
+        LogLevel::Error,
+        Format("Cannot save {0}: a folder or other non-file stands at that path, so nothing is "
+               "saved there in this run (play goes on, progress is kept in memory). Move it away "
+               "to save again.",
+               target.string()));
+}
+
+bool AtomicFile::Write(const std::filesystem::path& target, std::string_view bytes, Backup backup,
+                       const Validator& isValid) {
+    if (IsBlockedByNonFile(target)) {
+        ReportBlockedByNonFile(target);
+        return false;
+    }
     RemoveStaleTemps(target);
     const std::filesystem::path temp = TempPath(target, false);
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -152,7 +183,7 @@ bool AtomicFile::Write(const std::filesystem::path& target, std::string_view byt
     }
     if (backup == Backup::Keep) {
         std::string reason;
-        if (!KeepBackup(target, reason)) {
+        if (!KeepBackup(target, isValid, reason)) {
             ReportWriteFailure(target, "keeping the backup", reason);
             ::unlink(temp.c_str());
             return false;
@@ -246,6 +277,62 @@ FileLoad AtomicFile::ReadWithFallback(const std::filesystem::path& target, const
         load.bytes = std::move(backup.bytes);
     }
     return load;
+}
+
+std::filesystem::path AtomicFile::MoveAside(const std::filesystem::path& file) {
+    const DateTime now = Clock::ToDateTime(Clock::UtcNow());
+    char stamp[32];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02dT%02d%02d%02dZ", now.year, now.month, now.day,
+                  now.hour, now.minute, now.second);
+    const std::string prefix = file.filename().string() + ".unreadable-";
+    const std::filesystem::path folder =
+        file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+    // Copies already there; a name of the same second gets the next number,
+    // so names keep sorting by age even after older copies were deleted.
+    const auto listCopies = [&] {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (std::filesystem::directory_iterator it(folder, error), last; !error && it != last;
+             it.increment(error)) {
+            std::string name = it->path().filename().string();
+            if (name.compare(0, prefix.size(), prefix) == 0) names.push_back(std::move(name));
+        }
+        return names;
+    };
+    const std::string base = prefix + stamp;
+    long next = 0;
+    for (const std::string& name : listCopies()) {
+        if (name == base) next = std::max(next, 1L);
+        if (name.size() > base.size() + 1 && name.compare(0, base.size() + 1, base + '.') == 0) {
+            long n = 0;
+            const char* first = name.data() + base.size() + 1;
+            const char* stop = name.data() + name.size();
+            const auto [end, ec] = std::from_chars(first, stop, n);
+            if (ec == std::errc() && end == stop) next = std::max(next, n + 1);
+        }
+    }
+    std::filesystem::path aside = folder / (next == 0 ? base : base + '.' + std::to_string(next));
+    for (; ::access(aside.c_str(), F_OK) == 0; ++next)
+        aside = folder / (base + '.' + std::to_string(next + 1));
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        LogWarning(Format("Cannot move the unreadable file {0} aside to {1}: {2}", file.string(),
+                          aside.string(), ErrnoText()));
+        return {};
+    }
+    SyncFolder(folder);
+
+    // Names sort by time (".1" after the bare stamp of the same second).
+    std::vector<std::string> copies = listCopies();
+    std::sort(copies.begin(), copies.end(), [&](const std::string& a, const std::string& b) {
+        const std::string_view sa = std::string_view(a).substr(prefix.size(), 16);
+        const std::string_view sb = std::string_view(b).substr(prefix.size(), 16);
+        if (sa != sb) return sa < sb;
+        if (a.size() != b.size()) return a.size() < b.size();  // ".9" before ".10"
+        return a < b;
+    });
+    for (std::size_t i = 0; i + kKeptAsideCopies < copies.size(); ++i)
+        ::unlink((folder / copies[i]).c_str());
+    return aside;
 }
 
 bool AtomicFile::Remove(const std::filesystem::path& target, Backup backup) {

@@ -148,8 +148,7 @@ NrbfResult NrbfString::Read(std::string_view stream) {
     if (at >= stream.size() || static_cast<uint8_t>(stream[at]) != kMessageEnd) {
         return Fail(NrbfError::MissingEnd);
     }
-    if (at + 1 != stream.size()) return Fail(NrbfError::TrailingBytes);
-    return NrbfResult{NrbfError::None, std::string(value)};
+    return NrbfResult{NrbfError::None, std::string(value), stream.size() - (at + 1)};
 }
 
 std::string_view NrbfString::ErrorText(NrbfError error) {
@@ -174,8 +173,6 @@ std::string_view NrbfString::ErrorText(NrbfError error) {
             return "string is not valid UTF-8";
         case NrbfError::MissingEnd:
             return "no MessageEnd record after the string";
-        case NrbfError::TrailingBytes:
-            return "bytes after the MessageEnd record";
     }
     return "unknown error";
 }

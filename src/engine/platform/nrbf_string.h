@@ -2,7 +2,9 @@
 // A binary serialization stream in the MS-NRBF format whose only object is one
 // string: the stream header, a BinaryObjectString record (object id, 7-bit
 // length prefix, UTF-8 bytes) and MessageEnd. The reader is strict and never
-// throws: anything else is refused with an error code and a short text.
+// throws: anything else is refused with an error code and a short text. Only
+// bytes after a complete stream are tolerated (counted, for a warning), since
+// the record itself is whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,12 +24,12 @@ enum class NrbfError {
     LengthPastEnd,  ///< length prefix says more bytes than the stream holds
     BadUtf8,        ///< string bytes are not valid UTF-8
     MissingEnd,     ///< no MessageEnd record after the string
-    TrailingBytes,  ///< bytes after MessageEnd
 };
 
 struct NrbfResult {
     NrbfError error = NrbfError::None;
     std::string text;  ///< the stream (Write) or the string value (Read); empty on error
+    std::size_t trailingBytes = 0;  ///< Read: bytes after MessageEnd, ignored
     bool ok() const { return error == NrbfError::None; }
 };
 

@@ -159,7 +159,12 @@ bool Preferences::Save() {
     // than making the whole save fail.
     const std::string text =
         root.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + '\n';
-    if (!AtomicFile::Write(m_file, text, AtomicFile::Backup::Keep)) return false;
+    // Only a file that reads becomes the backup: an unreadable one must not
+    // push out the good copy it was loaded from.
+    const auto reads = [](std::string_view bytes) {
+        return IsPrefsObject(nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false));
+    };
+    if (!AtomicFile::Write(m_file, text, AtomicFile::Backup::Keep, reads)) return false;
     m_dirty = false;
     return true;
 }

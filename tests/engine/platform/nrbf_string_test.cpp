@@ -86,6 +86,19 @@ TEST(NrbfString, ReaderAcceptsAFiveBytePrefix) {
     EXPECT_EQ(read.text, "abc");
 }
 
+// A whole stream followed by stray bytes still reads; the extra is counted.
+TEST(NrbfString, ReaderToleratesBytesAfterACompleteStream) {
+    const std::string good = kPrefix + Bytes({0x03, 'a', 'b', 'c', 0x0B});
+    for (const std::string& extra :
+         {std::string(1, '\0'), std::string("\x0B\x0B"), std::string(300, 'z')}) {
+        const NrbfResult read = NrbfString::Read(good + extra);
+        ASSERT_TRUE(read.ok()) << NrbfString::ErrorText(read.error);
+        EXPECT_EQ(read.text, "abc");
+        EXPECT_EQ(read.trailingBytes, extra.size());
+    }
+    EXPECT_EQ(NrbfString::Read(good).trailingBytes, 0u);
+}
+
 TEST(NrbfString, ReaderRejectsMalformedStreams) {
     const std::string good = kPrefix + Bytes({0x03, 'a', 'b', 'c', 0x0B});
     const auto withByte = [&](std::size_t at, int value) {
@@ -132,7 +145,6 @@ TEST(NrbfString, ReaderRejectsMalformedStreams) {
         {"byte 0xFF", withValue("\xFF"), NrbfError::BadUtf8},
         {"no MessageEnd", good.substr(0, good.size() - 1), NrbfError::MissingEnd},
         {"wrong end record", withByte(good.size() - 1, 0x0C), NrbfError::MissingEnd},
-        {"bytes after MessageEnd", good + '\x00', NrbfError::TrailingBytes},
         {"over 1 MiB", std::string(NrbfString::kMaxStreamBytes + 1, '\0'), NrbfError::TooLarge},
     };
     for (const Case& c : cases) {

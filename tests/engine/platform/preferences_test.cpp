@@ -150,6 +150,33 @@ TEST_F(PreferencesTest, UnreadableFileFallsBackToTheBackup) {
     EXPECT_EQ(log.CountContaining("using its backup prefs.json.bak"), 1);
 }
 
+// The store loaded from the backup saves over the unreadable file; that file
+// must not become the new backup.
+TEST_F(PreferencesTest, AnUnreadableFileNeverReplacesTheBackup) {
+    {
+        Preferences prefs(m_file);
+        prefs.SetInt("a", 1);
+        ASSERT_TRUE(prefs.Save());
+        prefs.SetInt("a", 2);
+        ASSERT_TRUE(prefs.Save());  // the backup holds a = 1
+    }
+    const std::string goodBackup = ReadBytes(m_dir / "prefs.json.bak");
+    WriteBytes(m_file, "garbage");
+    {
+        Preferences prefs(m_file);
+        EXPECT_EQ(prefs.GetInt("a"), 1);
+        prefs.SetInt("b", 3);
+        ASSERT_TRUE(prefs.Save());
+    }
+    EXPECT_EQ(ReadBytes(m_dir / "prefs.json.bak"), goodBackup);
+    // The next save keeps the readable file as usual.
+    Preferences prefs(m_file);
+    EXPECT_EQ(prefs.GetInt("b"), 3);
+    prefs.SetInt("b", 4);
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Preferences(m_dir / "prefs.json.bak").GetInt("b"), 3);
+}
+
 TEST_F(PreferencesTest, SkipsEntriesOfTheWrongTypeAndKeepsTheRest) {
     WriteBytes(m_file, R"({
         "ints": {"ok": 4, "text": "x", "fraction": 1.5, "huge": 3000000000, "tiny": -3000000000},
