@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "content/content.h"
@@ -18,16 +19,23 @@ constexpr std::array<std::string_view, 3> kBodyTypeNames = {"Dynamic", "Kinemati
 
 // --- small readers ---------------------------------------------------------------------
 
-NamedTemplate Template(const JsonValue& v) { return NamedTemplate(v.NonEmptyString()); }
+NamedTemplate Template(const JsonValue& v) {
+    return NamedTemplate(v.NonEmptyString());
+}
 
 NamedTemplate TemplateOrNone(const JsonValue& v) {
     if (v.IsNull()) return {};
-    if (!v.raw().is_string() || v.raw().get_ref<const std::string&>().empty()) v.Fail("a template name or null");
+    if (!v.raw().is_string() || v.raw().get_ref<const std::string&>().empty())
+        v.Fail("a template name or null");
     return NamedTemplate(v.String());
 }
 
-MaterialName Material(const JsonValue& v) { return MaterialName{v.NonEmptyString()}; }
-SpriteName Sprite(const JsonValue& v) { return SpriteName{v.NonEmptyString()}; }
+MaterialName Material(const JsonValue& v) {
+    return MaterialName{v.NonEmptyString()};
+}
+SpriteName Sprite(const JsonValue& v) {
+    return SpriteName{v.NonEmptyString()};
+}
 
 uint32_t LayerMask(const JsonValue& v) {
     uint32_t mask = 0;
@@ -84,9 +92,11 @@ void ReadGame(JsonObject o, GameSettings& g) {
     g.rankToUnlockGarage = o["rankToUnlockGarage"].Int32();
     g.carUpgradeCount = o["carUpgradeCount"].Int32In(1, 1000);
     const JsonValue prices = o["upgradePricesArray"];
-    g.upgradePricesArray = List<int32_t>(prices, [](const JsonValue& v) { return v.Int32In(0, INT32_MAX); });
+    g.upgradePricesArray =
+        List<int32_t>(prices, [](const JsonValue& v) { return v.Int32In(0, INT32_MAX); });
     if (g.upgradePricesArray.size() < static_cast<size_t>(g.carUpgradeCount))
-        prices.Fail("at least " + std::to_string(g.carUpgradeCount) + " prices (one per step of carUpgradeCount), found " +
+        prices.Fail("at least " + std::to_string(g.carUpgradeCount) +
+                    " prices (one per step of carUpgradeCount), found " +
                     std::to_string(g.upgradePricesArray.size()));
     g.opponentsCount = o["opponentsCount"].Int32In(0, 64);
     g.opponentsOffset = o["opponentsOffset"].Vec3();
@@ -118,28 +128,39 @@ void ReadConfig(const JsonValue& root, GameConfig& config) {
 
 // --- sounds ---------------------------------------------------------------------------------
 
-void ReadSounds(const JsonValue& root, const std::filesystem::path& folder, AudioLibrairy& library) {
+void ReadSounds(const JsonValue& root, const std::filesystem::path& folder,
+                AudioLibrairy& library) {
+    std::map<std::string, std::string> seen;  // name -> pointer of its first entry
     for (const JsonValue& entry : root.Array()) {
         JsonObject o = entry.Object();
         Sfx sfx;
-        sfx.audioClip.name = o["name"].NonEmptyString();
+        const JsonValue name = o["name"];
+        sfx.audioClip.name = name.NonEmptyString();
+        // A lookup takes the first entry of a name; a second one could never play.
+        if (const auto [it, added] = seen.emplace(sfx.audioClip.name, entry.pointer()); !added)
+            name.Fail("a sound name used once (\"" + sfx.audioClip.name +
+                      "\" is already the name of " + it->second + ")");
         const JsonValue file = o["file"];
         sfx.audioClip.file = file.NonEmptyString();
         sfx.audioClip.loop = o["loop"].Bool();
         if (auto volume = o.Optional("volume")) sfx.volume = volume->Float();
         o.Finish();
         const std::filesystem::path clip = folder / sfx.audioClip.file;
-        if (sfx.audioClip.file.find('/') != std::string::npos || sfx.audioClip.file.find("..") != std::string::npos)
+        if (sfx.audioClip.file.find('/') != std::string::npos ||
+            sfx.audioClip.file.find("..") != std::string::npos)
             file.Fail("a plain file name inside the sounds folder");
         std::error_code error;
         if (!std::filesystem::is_regular_file(clip, error))
-            file.Fail("the name of a file in the sounds folder; " + sfx.audioClip.file + " is not there");
+            file.Fail("the name of a file in the sounds folder; " + sfx.audioClip.file +
+                      " is not there");
         library.SfxList.push_back(std::move(sfx));
     }
     for (std::string_view name : kCodeSoundNames) {
         const bool found = std::any_of(library.SfxList.begin(), library.SfxList.end(),
                                        [&](const Sfx& s) { return s.audioClip.name == name; });
-        if (!found) root.Fail("a sound named \"" + std::string(name) + "\" (the game plays it by that name)");
+        if (!found)
+            root.Fail("a sound named \"" + std::string(name) +
+                      "\" (the game plays it by that name)");
     }
 }
 
@@ -164,11 +185,13 @@ CarDatas ReadCarDatas(JsonObject o) {
     CarDatas datas;
     const JsonValue levels = o["listCarStats"];
     const auto entries = levels.Array();
-    if (entries.size() != 2) levels.Fail("2 entries (the lowest and the highest upgrade level), found " +
-                                         std::to_string(entries.size()));
+    if (entries.size() != 2)
+        levels.Fail("2 entries (the lowest and the highest upgrade level), found " +
+                    std::to_string(entries.size()));
     for (const JsonValue& e : entries) datas.listCarStats.push_back(ReadCarStats(e.Object()));
     if (datas.listCarStats[1].listStats.size() < datas.listCarStats[0].listStats.size())
-        entries[1].Child(entries[1].raw()["listStats"], "listStats")
+        entries[1]
+            .Child(entries[1].raw()["listStats"], "listStats")
             .Fail("at least as many display values as the lowest level (" +
                   std::to_string(datas.listCarStats[0].listStats.size()) + ")");
     datas.wheelFrontMass = o["wheelFrontMass"].Float();
@@ -181,12 +204,14 @@ CarDatas ReadCarDatas(JsonObject o) {
     return datas;
 }
 
-UnlockableContentScriptable::Content ReadContentToLoad(const JsonValue& v, UnlockableContentType type) {
+UnlockableContentScriptable::Content ReadContentToLoad(const JsonValue& v,
+                                                       UnlockableContentType type) {
     const bool isBody = type == UnlockableContentType::BODY;
-    const std::string expectation = isBody ? "{\"material\": name} (a body item paints a material)"
-                                    : type == UnlockableContentType::FX
-                                        ? "null or {\"template\": name}"
-                                        : "{\"template\": name} (this kind of item loads a template)";
+    const std::string expectation =
+        isBody ? "{\"material\": name} (a body item paints a material)"
+        : type == UnlockableContentType::FX
+            ? "null or {\"template\": name}"
+            : "{\"template\": name} (this kind of item loads a template)";
     if (v.IsNull()) {
         if (type == UnlockableContentType::FX) return std::monostate{};
         v.Fail(expectation);
@@ -241,9 +266,12 @@ void ReadCatalogue(const JsonValue& root, GameAssets& assets) {
     assets.wheelTrailPrefab = Template(t["wheelTrailPrefab"]);
     t.Finish();
     assets.unlockableRealistCarScriptableArray = ReadItems(o["cars"], UnlockableContentType::CAR);
-    assets.unlockableRealistBodyScriptableArray = ReadItems(o["bodies"], UnlockableContentType::BODY);
-    assets.unlockableRealistWheelScriptableArray = ReadItems(o["wheels"], UnlockableContentType::WHEEL);
-    assets.unlockableRealistFlagScriptableArray = ReadItems(o["flags"], UnlockableContentType::FLAG);
+    assets.unlockableRealistBodyScriptableArray =
+        ReadItems(o["bodies"], UnlockableContentType::BODY);
+    assets.unlockableRealistWheelScriptableArray =
+        ReadItems(o["wheels"], UnlockableContentType::WHEEL);
+    assets.unlockableRealistFlagScriptableArray =
+        ReadItems(o["flags"], UnlockableContentType::FLAG);
     assets.unlockableRealistFxScriptableArray = ReadItems(o["fx"], UnlockableContentType::FX);
     o.Finish();
 }
@@ -262,8 +290,9 @@ void ReadEnvironments(const JsonValue& root, const AudioLibrairy& sounds, GameAs
     if (sets.size() != kEnviroTypeCount) {
         std::string order;
         for (auto name : kEnviroTypeNames) order += (order.empty() ? "" : ", ") + std::string(name);
-        root.Fail(std::to_string(kEnviroTypeCount) + " environment sets, one per environment in the order " + order +
-                  "; found " + std::to_string(sets.size()));
+        root.Fail(std::to_string(kEnviroTypeCount) +
+                  " environment sets, one per environment in the order " + order + "; found " +
+                  std::to_string(sets.size()));
     }
     for (size_t i = 0; i < sets.size(); ++i) {
         JsonObject o = sets[i].Object();
@@ -271,7 +300,8 @@ void ReadEnvironments(const JsonValue& root, const AudioLibrairy& sounds, GameAs
         const JsonValue type = o["enviroType"];
         e.enviroType = type.Enum<EnviroType>(kEnviroTypeNames);
         if (static_cast<size_t>(e.enviroType) != i)
-            type.Fail("\"" + std::string(kEnviroTypeNames[i]) + "\" (the list position decides the environment)");
+            type.Fail("\"" + std::string(kEnviroTypeNames[i]) +
+                      "\" (the list position decides the environment)");
         e.backgroundGO = Template(o["backgroundGO"]);
         e.mudGO = Template(o["mudGO"]);
         e.waterMaterial = Material(o["waterMaterial"]);
@@ -284,8 +314,8 @@ void ReadEnvironments(const JsonValue& root, const AudioLibrairy& sounds, GameAs
         const JsonValue ambiance = o["ambianceName"];
         e.ambianceName = ambiance.NonEmptyString();
         if (!HasSound(sounds, e.ambianceName))
-            ambiance.Fail("the name of a sound of " + std::string(ContentFiles::kSounds) + "; there is no \"" +
-                          e.ambianceName + "\"");
+            ambiance.Fail("the name of a sound of " + std::string(ContentFiles::kSounds) +
+                          "; there is no \"" + e.ambianceName + "\"");
         o.Finish();
         assets.listEnviroRealist.push_back(std::move(e));
     }
@@ -302,13 +332,15 @@ void ReadNations(const JsonValue& root, GameAssets& assets) {
         SpriteName selectSprite = Sprite(o["selectSprite"]);
         {
             JsonObject item = o["unlockableContent"].Object();
-            const auto type = item["contentType"].Enum<UnlockableContentType>(kUnlockableContentTypeNames);
+            const auto type =
+                item["contentType"].Enum<UnlockableContentType>(kUnlockableContentTypeNames);
             const JsonValue index = item["index"];
             const auto& items = assets.ItemsOf(type);
             const int32_t i = index.Int32In(0, INT32_MAX);
             if (static_cast<size_t>(i) >= items.size())
-                index.Fail("the index of a " + std::string(ToString(type)) + " item of " + ContentFiles::kCatalogue +
-                           " (0 to " + std::to_string(items.size() - 1) + ")");
+                index.Fail("the index of a " + std::string(ToString(type)) + " item of " +
+                           ContentFiles::kCatalogue + " (0 to " + std::to_string(items.size() - 1) +
+                           ")");
             n.unlockableContent = items[static_cast<size_t>(i)];
             item.Finish();
         }
@@ -344,8 +376,10 @@ void ReadObstacles(const JsonValue& root, GameAssets& assets) {
         ObstacleSO pattern;
         for (const JsonValue& pieceValue : o["objectsDatas"].Array()) {
             JsonObject p = pieceValue.Object();
-            PrefabData piece(Template(p["prefab"]), p["position"].Vec2(), p["scale"].Vec3(), p["rotation"].Quat());
-            piece.colliderPoints = List<eng::Vec2>(p["colliderPoints"], [](const JsonValue& v) { return v.Vec2(); });
+            PrefabData piece(Template(p["prefab"]), p["position"].Vec2(), p["scale"].Vec3(),
+                             p["rotation"].Quat());
+            piece.colliderPoints =
+                List<eng::Vec2>(p["colliderPoints"], [](const JsonValue& v) { return v.Vec2(); });
             piece.isRigidbodyType = p["isRigidbodyType"].Enum<RigidbodyType2D>(kBodyTypeNames);
             piece.bridgeLength = p["bridgeLength"].Float();
             p.Finish();
@@ -377,10 +411,12 @@ ContentLoadResult LoadContentInto(const std::filesystem::path& dataRoot, Authore
     try {
         ReadConfig(load(ContentFiles::kConfig).root(), content.config);
         const std::filesystem::path soundsFile = dataRoot / ContentFiles::kSounds;
-        ReadSounds(load(ContentFiles::kSounds).root(), soundsFile.parent_path(), content.audioLibrary);
+        ReadSounds(load(ContentFiles::kSounds).root(), soundsFile.parent_path(),
+                   content.audioLibrary);
         ReadCatalogue(load(ContentFiles::kCatalogue).root(), content.assets);
         ReadLevels(load(ContentFiles::kLevels).root(), content.assets);
-        ReadEnvironments(load(ContentFiles::kEnvironments).root(), content.audioLibrary, content.assets);
+        ReadEnvironments(load(ContentFiles::kEnvironments).root(), content.audioLibrary,
+                         content.assets);
         ReadNations(load(ContentFiles::kNations).root(), content.assets);
         ReadObstacles(load(ContentFiles::kObstacles).root(), content.assets);
     } catch (const ContentError& error) {
@@ -401,17 +437,19 @@ std::vector<std::string> ReferencedTemplateNames(const AuthoredContent& content)
     const GameAssets& a = content.assets;
     std::set<std::string> names;
     for (const NamedTemplate* t :
-         {&a.randomLevel, &a.baseCarController, &a.opponentsPrefab, &a.tournamentOpponentsPrefab, &a.startLinePrefab,
-          &a.checkpointPrefab, &a.fakeIdPrefab, &a.checkPointText, &a.bridgePrefab, &a.diamondPrefab, &a.podiumPrefab,
-          &a.wheelTrailPrefab})
+         {&a.randomLevel, &a.baseCarController, &a.opponentsPrefab, &a.tournamentOpponentsPrefab,
+          &a.startLinePrefab, &a.checkpointPrefab, &a.fakeIdPrefab, &a.checkPointText,
+          &a.bridgePrefab, &a.diamondPrefab, &a.podiumPrefab, &a.wheelTrailPrefab})
         AddTemplate(names, *t);
     for (const auto* list : {&a.shortLevels, &a.LongLevels, &a.captureLevels})
         for (const NamedTemplate& t : *list) AddTemplate(names, t);
     for (int kind = 0; kind < kUnlockableContentTypeCount; ++kind)
         for (const auto& item : a.ItemsOf(static_cast<UnlockableContentType>(kind)))
-            if (const auto* t = std::get_if<NamedTemplate>(&item->contentToLoad)) AddTemplate(names, *t);
+            if (const auto* t = std::get_if<NamedTemplate>(&item->contentToLoad))
+                AddTemplate(names, *t);
     for (const Enviro& e : a.listEnviroRealist) {
-        for (const NamedTemplate* t : {&e.backgroundGO, &e.mudGO, &e.psDust, &e.waterfall2D}) AddTemplate(names, *t);
+        for (const NamedTemplate* t : {&e.backgroundGO, &e.mudGO, &e.psDust, &e.waterfall2D})
+            AddTemplate(names, *t);
         for (const NamedTemplate& t : e.listTrees) AddTemplate(names, t);
     }
     for (const NationInfo& n : a.listNationInfos) {

@@ -58,9 +58,11 @@ TEST(ShippedContent, LoadsAndSatisfiesTheReaders) {
     EXPECT_EQ(assets.unlockableRealistCarScriptableArray.size(), 3u);
     for (const auto& car : assets.unlockableRealistCarScriptableArray) {
         ASSERT_EQ(car->carDatas.listCarStats.size(), 2u) << car->name;
-        EXPECT_GE(car->carDatas.maxCarStats().listStats.size(), car->carDatas.minCarStats().listStats.size());
+        EXPECT_GE(car->carDatas.maxCarStats().listStats.size(),
+                  car->carDatas.minCarStats().listStats.size());
     }
-    for (const auto& body : assets.unlockableRealistBodyScriptableArray) EXPECT_NE(body->contentToLoadMat(), nullptr);
+    for (const auto& body : assets.unlockableRealistBodyScriptableArray)
+        EXPECT_NE(body->contentToLoadMat(), nullptr);
     EXPECT_FALSE(assets.levels(settings).empty());
     EXPECT_GT(static_cast<int>(assets.shortLevels.size()), settings.onBoardingLevelToSkipCount);
     EXPECT_FALSE(assets.randomLevel.empty());
@@ -92,7 +94,7 @@ TEST(ShippedContent, TheGameStartsWithIt) {
 
 // A copy of the shipped content that one case changes.
 class MalformedContent : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "crestline-data-XXXXXX").string();
         root = ::mkdtemp(pattern.data());
@@ -122,7 +124,9 @@ protected:
         EXPECT_FALSE(content.loaded);
         return result.error;
     }
-    std::string Label(const std::string& file) const { return (root / file).lexically_normal().string(); }
+    std::string Label(const std::string& file) const {
+        return (root / file).lexically_normal().string();
+    }
 
     fs::path root;
 };
@@ -139,35 +143,50 @@ TEST_F(MalformedContent, EachCaseNamesFilePointerAndExpectation) {
         {"catalogue.json", [](Json& j) { j["cars"][0]["carDatas"].erase("maxSpeed"); },
          "/cars/0/carDatas: expected a member \"maxSpeed\""},
         {"catalogue.json", [](Json& j) { j["cars"][1]["carDatas"]["listCarStats"].erase(1); },
-         "/cars/1/carDatas/listCarStats: expected 2 entries (the lowest and the highest upgrade level), found 1"},
-        {"catalogue.json", [](Json& j) { j["bodies"][0]["contentToLoad"] = {{"template", "Car_Buggy"}}; },
+         "/cars/1/carDatas/listCarStats: expected 2 entries (the lowest and the highest upgrade "
+         "level), found 1"},
+        {"catalogue.json",
+         [](Json& j) {
+             j["bodies"][0]["contentToLoad"] = {{"template", "Car_Buggy"}};
+         },
          "/bodies/0/contentToLoad: expected {\"material\": name} (a body item paints a material)"},
         {"catalogue.json", [](Json& j) { j["fx"] = Json::array(); },
          "/fx: expected at least 1 entry, found 0"},
         {"catalogue.json", [](Json& j) { j["wheels"][1]["claimType"] = "Gift"; },
          "/wheels/1/claimType: expected one of Shop, RV, Tournament, Mission, VIP"},
         {"config.json", [](Json& j) { j["game"]["upgradePricesArray"] = {500}; },
-         "/game/upgradePricesArray: expected at least 2 prices (one per step of carUpgradeCount), found 1"},
+         "/game/upgradePricesArray: expected at least 2 prices (one per step of carUpgradeCount), "
+         "found 1"},
         {"config.json", [](Json& j) { j["application"]["targetFrameRate"] = 0; },
          "/application/targetFrameRate: expected a frame rate above 0"},
         {"config.json", [](Json& j) { j["game"]["tournamentCooldown"] = -5; },
          "/game/tournamentCooldown: expected a whole number of 0 or more"},
-        {"config.json", [](Json& j) { j["game"]["groundLayerMask"] = {9, 40}; },
+        {"config.json",
+         [](Json& j) {
+             j["game"]["groundLayerMask"] = {9, 40};
+         },
          "/game/groundLayerMask/1: expected an integer from 0 to 31"},
         {"environments.json", [](Json& j) { j.erase(6); },
-         "/: expected 7 environment sets, one per environment in the order Green, Beach, Snow, Lava, Mars, "
+         "/: expected 7 environment sets, one per environment in the order Green, Beach, Snow, "
+         "Lava, Mars, "
          "RockySea, Forest; found 6"},
         {"environments.json", [](Json& j) { std::swap(j[0], j[1]); },
          "/0/enviroType: expected \"Green\" (the list position decides the environment)"},
         {"environments.json", [](Json& j) { j[3]["listMaterials"].erase(0); },
          "/3/listMaterials: expected at least 5 entries, found 4"},
         {"environments.json", [](Json& j) { j[2]["ambianceName"] = "Ambience Snoww"; },
-         "/2/ambianceName: expected the name of a sound of sounds/sounds.json; there is no \"Ambience Snoww\""},
-        {"nations.json", [](Json& j) { while (j.size() > 7) j.erase(j.size() - 1); },
+         "/2/ambianceName: expected the name of a sound of sounds/sounds.json; there is no "
+         "\"Ambience Snoww\""},
+        {"nations.json",
+         [](Json& j) {
+             while (j.size() > 7) j.erase(j.size() - 1);
+         },
          "/: expected at least 8 entries, found 7"},
         {"nations.json", [](Json& j) { j[4]["unlockableContent"]["index"] = 9; },
-         "/4/unlockableContent/index: expected the index of a FLAG item of catalogue.json (0 to 1)"},
-        {"obstacles.json", [](Json& j) { j = Json::array(); }, "/: expected at least 1 entry, found 0"},
+         "/4/unlockableContent/index: expected the index of a FLAG item of catalogue.json (0 to "
+         "1)"},
+        {"obstacles.json", [](Json& j) { j = Json::array(); },
+         "/: expected at least 1 entry, found 0"},
         {"obstacles.json", [](Json& j) { j[0]["curve"][2]["time"] = 1; },
          "/0/curve/2: expected keys in increasing time order"},
         {"sounds/sounds.json",
@@ -178,7 +197,14 @@ TEST_F(MalformedContent, EachCaseNamesFilePointerAndExpectation) {
          "/: expected a sound named \"Level Won\" (the game plays it by that name)"},
         {"sounds/sounds.json", [](Json& j) { j[0]["file"] = "nowhere.wav"; },
          "/0/file: expected the name of a file in the sounds folder; nowhere.wav is not there"},
-        {"levels.json", [](Json& j) { j["shortLevels"][0] = 3; }, "/shortLevels/0: expected a template name or null"},
+        {"levels.json", [](Json& j) { j["shortLevels"][0] = 3; },
+         "/shortLevels/0: expected a template name or null"},
+        {"config.json", [](Json& j) { j["randomGenerator"]["pointCount"] = 0; },
+         "/randomGenerator/pointCount: expected an integer from 1 to 1048576"},
+        {"config.json", [](Json& j) { j["game"]["carUpgradeCount"] = 0; },
+         "/game/carUpgradeCount: expected an integer from 1 to 1000"},
+        {"sounds/sounds.json", [](Json& j) { j[3]["name"] = j[1]["name"]; },
+         "/3/name: expected a sound name used once (\"Pop up\" is already the name of /1)"},
     };
     for (const Case& c : cases) {
         Reset();
@@ -187,22 +213,57 @@ TEST_F(MalformedContent, EachCaseNamesFilePointerAndExpectation) {
     }
 }
 
+// Numbers beyond the range of a double stop the parser itself; they are
+// content errors at their pointer like any other bad value.
+TEST_F(MalformedContent, NumbersBeyondADoubleNameTheirPointer) {
+    struct Case {
+        std::string file, from, to, pointer;
+    };
+    const std::vector<Case> cases = {
+        {"config.json", "\"randomVariationScale\": 0.15", "\"randomVariationScale\": -5e433",
+         "/game/randomVariationScale"},
+        {"nations.json", "\"zoomLvl\": ", "\"zoomLvl\": 1e400, \"x\": ", "/0/zoomLvl"},
+        {"config.json", "\"cameraOffset\": [", "\"cameraOffset\": [1, 1e999, ",
+         "/game/cameraOffset/1"},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        std::string text;
+        {
+            std::ifstream in(root / c.file);
+            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        const auto at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        text.replace(at, c.from.size(), c.to);
+        std::ofstream(root / c.file) << text;
+        const std::string error = Load();
+        EXPECT_EQ(error.rfind(Label(c.file) + ": " + c.pointer +
+                                  ": expected a number within the range of a double",
+                              0),
+                  0u)
+            << error;
+    }
+}
+
 TEST_F(MalformedContent, UnknownMembersAreRefused) {
     Edit("catalogue.json", [](Json& j) { j["bodies"][1]["nmae"] = "typo"; });
-    EXPECT_EQ(Load().rfind(Label("catalogue.json") + ": /bodies/1/nmae: expected no member \"nmae\" here (known members: name,", 0),
-              0u);
+    EXPECT_EQ(
+        Load().rfind(Label("catalogue.json") +
+                         ": /bodies/1/nmae: expected no member \"nmae\" here (known members: name,",
+                     0),
+        0u);
 }
 
 TEST_F(MalformedContent, BrokenJsonAndMissingFiles) {
-    {
-        std::ofstream(root / "levels.json") << "{\"randomLevel\": \"RandomLevel\",";
-    }
+    { std::ofstream(root / "levels.json") << "{\"randomLevel\": \"RandomLevel\","; }
     const std::string broken = Load();
     EXPECT_EQ(broken.rfind(Label("levels.json") + ": byte ", 0), 0u) << broken;
     EXPECT_NE(broken.find("expected valid JSON"), std::string::npos) << broken;
 
     fs::remove(root / "config.json");
-    EXPECT_EQ(Load(), Label("config.json") + ": expected a readable file (it is missing or cannot be opened)");
+    EXPECT_EQ(Load(), Label("config.json") +
+                          ": expected a readable file (it is missing or cannot be opened)");
 }
 
 TEST_F(MalformedContent, LoadContentLogsTheErrorAndKeepsThePreviousContent) {
@@ -210,8 +271,9 @@ TEST_F(MalformedContent, LoadContentLogsTheErrorAndKeepsThePreviousContent) {
     game::Authored().config.game.opponentsCount = 123;
     eng::LogCapture log;
     EXPECT_FALSE(game::LoadContent(root));
-    EXPECT_EQ(log.Count(eng::LogLevel::Error, "The game's content cannot be loaded: " + Label("nations.json") +
-                                                  ": /0/zoomLvl: expected a number"),
+    EXPECT_EQ(log.Count(eng::LogLevel::Error,
+                        "The game's content cannot be loaded: " + Label("nations.json") +
+                            ": /0/zoomLvl: expected a number"),
               1);
     EXPECT_EQ(game::Authored().config.game.opponentsCount, 123);
 }
