@@ -35,7 +35,9 @@ std::string UsageText(const std::string& program) {
            "                       goes on by itself after each result (next level or retry)\n"
            "  --bot hold|smart     let a driving bot hold the finger down ('smart' also\n"
            "                       lifts it in the air to land level)\n"
-           "  --report PATH        at exit, write a JSON summary of the run to PATH\n";
+           "  --report PATH        at exit, write a JSON summary of the run to PATH\n"
+           "                       (in races also raceRank and the opponents' nickname,\n"
+           "                       nation, rank and finished)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {

@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "content/content.h"
 #include "level/level_play.h"
+#include "opponents/opponents.h"
 #include "runtime.h"
 #include "engine/core/core.h"
 #include "engine/platform/culture.h"
@@ -51,6 +52,12 @@ int Run(const game::Options& options) {
     play.bot = options.bot;
     play.reportPath = options.reportPath;
     if (!game::InstallLevelPlay(play, error)) {
+        eng::LogError(error);
+        return 1;
+    }
+    game::OpponentsSetup opponents;
+    opponents.ceremonyOnWin = options.startLevel;
+    if (!game::InstallOpponents(opponents, error)) {
         eng::LogError(error);
         return 1;
     }

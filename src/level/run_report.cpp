@@ -9,6 +9,8 @@
 #include "level/level.h"
 #include "level/play_content.h"
 #include "ui/framework/ui_driver.h"
+#include "vehicle/car_controller.h"
+#include "vehicle/car_name_plate.h"
 
 namespace game {
 
@@ -25,12 +27,45 @@ std::string RunReportData::ToJson() const {
     j["simSeconds"] = simSeconds;
     j["panel"] = panel;
     j["popup"] = popup;
+    j["raceRank"] = raceRank;
+    j["opponents"] = nlohmann::ordered_json::array();
+    for (const OpponentReportData& o : opponents)
+        j["opponents"].push_back({{"nickname", o.nickname},
+                                  {"nation", o.nation},
+                                  {"rank", o.rank},
+                                  {"finished", o.finished}});
     return j.dump(2) + "\n";
 }
 
 void RunReport::Awake() {
     m_levelEnd = GameManager::OnLevelEnd.Add([this](bool won) { ++(won ? m_won : m_failed); });
 }
+
+namespace {
+
+/// Ranks from the level's race order (rearmost first): the leader is rank 1.
+void AddRace(const Level& level, RunReportData& data) {
+    const int n = static_cast<int>(level.cars.size());
+    for (int i = n - 1; i >= 0; --i) {
+        const CarController* car = level.cars[static_cast<size_t>(i)].get();
+        if (!car) continue;
+        const int rank = n - i;
+        if (car == level.vehicle()) {
+            data.raceRank = rank;
+            continue;
+        }
+        OpponentReportData o;
+        o.rank = rank;
+        if (const ACarNamePlate* plate = car->fakeId.get()) {
+            o.nickname = plate->shownName();
+            o.nation = plate->shownNation();
+        }
+        o.finished = car->hasFinished();
+        data.opponents.push_back(std::move(o));
+    }
+}
+
+}  // namespace
 
 RunReportData RunReport::Snapshot() const {
     RunReportData data;
@@ -42,6 +77,7 @@ RunReportData RunReport::Snapshot() const {
         if (const Level* level = gm->currentLevel.get()) {
             data.levelName = level->displayName();
             data.levelCoins = level->currencyCount();
+            if (level->isRaceMode()) AddRace(*level, data);
         }
     }
     if (const GameDatas* datas = CurrentPlayContent().datas)

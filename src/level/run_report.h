@@ -8,11 +8,20 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 
 namespace game {
+
+/// One opponent of a race as the report lists it.
+struct OpponentReportData {
+    std::string nickname;   ///< the name on its label
+    int nation = -1;        ///< index of its label's flag in the nation list
+    int rank = 0;           ///< race position from 1
+    bool finished = false;  ///< it has crossed the finish line
+};
 
 struct RunReportData {
     std::string gameState = "InMenu";  ///< the GameState name
@@ -23,9 +32,11 @@ struct RunReportData {
     int levelCoins = 0;         ///< the live level's currencyCount
     uint64_t softCurrency = 0;  ///< the player's coins
     int64_t frames = 0;
-    double simSeconds = 0.0;  ///< scaled game time since start, s
-    std::string panel;        ///< class of the current panel ("" without screens)
-    std::string popup;        ///< class of the shown popup ("" when none)
+    double simSeconds = 0.0;                    ///< scaled game time since start, s
+    std::string panel;                          ///< class of the current panel ("" without screens)
+    std::string popup;                          ///< class of the shown popup ("" when none)
+    int raceRank = 0;                           ///< the player's race position (0 outside races)
+    std::vector<OpponentReportData> opponents;  ///< in race order, leader first
 
     /// One JSON object with the members above.
     std::string ToJson() const;

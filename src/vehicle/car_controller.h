@@ -133,6 +133,8 @@ class CarController : public eng::Component {
 
     /// True for the computer opponents' controllers.
     virtual bool IsOpponent() const { return false; }
+    /// An opponent has crossed the finish line (the player's car never says so).
+    virtual bool hasFinished() const { return false; }
 
     // --- state (read by tests and by the opponent controllers) -----------------------------
     float carTorque() const { return m_carTorque; }

@@ -22,6 +22,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/haptics.h"
 #include "level/level_play.h"
+#include "opponents/opponents.h"
 #include "runtime.h"
 #include "vehicle/car_controller.h"
 
@@ -55,10 +56,12 @@ class PlaySession {
         m_runtime = game::Runtime::Create(config, error);
         EXPECT_TRUE(m_runtime) << error;
         EXPECT_TRUE(game::InstallLevelPlay(setup, error)) << error;
+        EXPECT_TRUE(game::InstallOpponents({setup.startLevel}, error)) << error;
         game::RegisterInitScene();
     }
     ~PlaySession() {
         m_runtime.reset();
+        game::UninstallOpponents();
         game::ApplicationManager::ResetStatics();
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
