@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/saved_datas.h"
@@ -259,6 +261,20 @@ class SaveFileOnDisk : public ::testing::Test {
     test::TempDataFolder folder;
 };
 
+// A folder in the backup's place costs the spare copy, never the progress.
+TEST_F(SaveFileOnDisk, FolderWhereTheBackupBelongsStillSaves) {
+    std::filesystem::create_directories(folder.File("product.sav.bak") / "keep");
+    SavedDatas record = Repaired(3);
+    eng::LogCapture log;
+    for (uint64_t coins : {10u, 20u, 30u}) {
+        record.softCurrency = coins;
+        ASSERT_TRUE(SavedDatas::SaveDatas(record));
+    }
+    EXPECT_EQ(folder.Read("product.sav"), record.ToStream());
+    EXPECT_EQ(log.CountContaining("No backup of"), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("product.sav.bak") / "keep"));
+}
+
 TEST_F(SaveFileOnDisk, MissingFileGivesTheRepairedDefaultAndWritesNothing) {
     const SavedDatas record = SavedDatas::LoadDatas(3);
     EXPECT_EQ(record, Repaired(3));
@@ -409,8 +425,10 @@ TEST_F(SaveFileOnDisk, SavingRewritesTheWholeFileAtomically) {
 TEST_F(SaveFileOnDisk, WriteBackFailureKeepsTheValuesAndTheFile) {
     const std::string old = Stream(R"({"softCurrency":9})");
     folder.Write("product.sav", old);
-    // A folder where the backup belongs makes every replacement fail.
-    std::filesystem::create_directories(folder.File("product.sav.bak") / "blocker");
+    // A folder where this process's temporary file belongs makes every
+    // replacement fail.
+    std::filesystem::create_directories(
+        folder.File("product.sav." + std::to_string(::getpid()) + ".tmp") / "blocker");
     eng::LogCapture log;
     const SavedDatas record = SavedDatas::LoadDatas(3);
     EXPECT_EQ(record.softCurrency, 9u);

@@ -139,7 +139,7 @@ std::filesystem::path AtomicFile::BackupPath(const std::filesystem::path& target
 
 bool AtomicFile::IsBlockedByNonFile(const std::filesystem::path& target) {
     struct stat info {};
-    return ::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+    return ::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
 }
 
 void AtomicFile::ReportBlockedByNonFile(const std::filesystem::path& target) {
@@ -180,6 +180,13 @@ bool AtomicFile::Write(const std::filesystem::path& target, std::string_view byt
         ReportWriteFailure(target, "closing", ErrnoText());
         ::unlink(temp.c_str());
         return false;
+    }
+    if (backup == Backup::Keep && IsBlockedByNonFile(BackupPath(target))) {
+        // Progress matters more than its spare copy: save without one.
+        LogOnce(LogLevel::Warning,
+                Format("No backup of {0} is kept: a folder or other non-file stands at {1}.",
+                       target.string(), BackupPath(target).string()));
+        backup = Backup::None;
     }
     if (backup == Backup::Keep) {
         std::string reason;

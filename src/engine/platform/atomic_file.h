@@ -47,7 +47,8 @@ class AtomicFile {
     /// becomes "<target>.bak" - unless `isValid` is given and rejects that
     /// file, which then leaves the old backup as it is. Returns false, logs the
     /// failure (once per kind) and leaves the target as it was when anything
-    /// fails. A target that is a folder is never touched.
+    /// fails. A target that is a folder is never touched; a folder where the
+    /// backup belongs only means that no backup is kept.
     static bool Write(const std::filesystem::path& target, std::string_view bytes,
                       Backup backup = Backup::None, const Validator& isValid = {});
 

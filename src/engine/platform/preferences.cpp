@@ -1,6 +1,7 @@
 #include "engine/platform/preferences.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -113,17 +114,31 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 }
 
 void Preferences::SetInt(std::string_view key, int32_t value) {
-    m_values.insert_or_assign(std::string(key), Value(value));
-    m_dirty = true;
+    Assign(key, Value(value));
 }
 
 void Preferences::SetFloat(std::string_view key, float value) {
-    m_values.insert_or_assign(std::string(key), Value(value));
-    m_dirty = true;
+    Assign(key, Value(value));
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
-    m_values.insert_or_assign(std::string(key), Value(std::string(value)));
+    Assign(key, Value(std::string(value)));
+}
+
+// Setting a key to the value it holds changes nothing, so the next Save has
+// nothing to write (the player data sets every key at each save).
+void Preferences::Assign(std::string_view key, Value value) {
+    const auto it = m_values.find(key);
+    if (it != m_values.end()) {
+        const auto* f = std::get_if<float>(&value);
+        const auto* old = std::get_if<float>(&it->second);
+        const bool same =
+            (f && old) ? std::memcmp(f, old, sizeof(float)) == 0 : it->second == value;
+        if (same) return;
+        it->second = std::move(value);
+    } else {
+        m_values.emplace(std::string(key), std::move(value));
+    }
     m_dirty = true;
 }
 

@@ -36,7 +36,8 @@ class Preferences {
     void DeleteKey(std::string_view key);
     void DeleteAll();
 
-    /// Writes the file when something changed since the last load or save.
+    /// Writes the file when something changed since the last load or save
+    /// (setting a key to the value it already holds is no change).
     /// Returns false when the write failed or the data folder is unusable.
     bool Save();
     /// Drops unsaved changes and reads the file again.
@@ -49,6 +50,7 @@ class Preferences {
     using Value = std::variant<int32_t, float, std::string>;
 
     Preferences(std::filesystem::path file, bool inDataFolder);
+    void Assign(std::string_view key, Value value);
 
     std::filesystem::path m_file;
     std::map<std::string, Value, std::less<>> m_values;

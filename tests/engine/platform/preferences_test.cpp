@@ -110,6 +110,11 @@ TEST_F(PreferencesTest, SaveWritesOnlyAfterAChange) {
     WriteBytes(m_file, "left alone");
     EXPECT_TRUE(prefs.Save());
     EXPECT_EQ(ReadBytes(m_file), "left alone");
+    // The same value again, of the same type, is no change; another type is.
+    prefs.SetInt("a", 1);
+    EXPECT_FALSE(prefs.HasUnsavedChanges());
+    prefs.SetFloat("a", 1.f);
+    EXPECT_TRUE(prefs.HasUnsavedChanges());
 }
 
 TEST_F(PreferencesTest, GarbageFileStartsEmptyAndIsReplacedOnSave) {
