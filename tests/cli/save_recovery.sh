@@ -8,15 +8,15 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 run() { "$game" --headless --frames 60 --seed 1 --data-dir "$1" --content-dir "$content" > "$1.out" 2>&1; }
 field() { grep -a -o "\"$2\":[-0-9]*" "$1/product.sav" | head -1 | cut -d: -f2; }
 
-# An MS-NRBF stream holding one string (the JSON text), lengths below 16384.
+# An MS-NRBF stream holding one string (the JSON text).
 stream() {
     local json="$1" n=${#1}
     printf '\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x06\x01\x00\x00\x00'
-    if [ "$n" -lt 128 ]; then
-        printf "\\x$(printf %02x "$n")"
-    else
-        printf "\\x$(printf %02x $(((n & 127) | 128)))\\x$(printf %02x $((n >> 7)))"
-    fi
+    while [ "$n" -ge 128 ]; do
+        printf "\\x$(printf %02x $(((n & 127) | 128)))"
+        n=$((n >> 7))
+    done
+    printf "\\x$(printf %02x "$n")"
     printf '%s\x0b' "$json"
 }
 
@@ -59,5 +59,21 @@ run "$dir" || fail "folder: exit status $?"
 [ -d "$dir/product.sav/keep" ] || fail "folder: the folder was changed"
 [ "$(grep -c 'Cannot save' "$dir/crestline.log")" = 1 ] || fail "folder: expected one 'Cannot save' line"
 ! grep -q -i 'delete' "$dir/crestline.log" || fail "folder: the log speaks of deleting"
+
+# Counters at the top of their range and a name that fills the file almost to
+# its 1 MiB limit: a won level saturates the counters, the name is cut, and
+# the save is written (small) again.
+dir="$work/limits"; mkdir -p "$dir"
+name=$(head -c $((1048576 - 600)) /dev/zero | tr '\0' 'n')
+stream "{\"playerName\":\"$name\",\"totalLevelDoneCount\":2147483647,\"levelGiftProgression\":2147483647,\"playerRank\":18446744073709551615}" \
+    > "$dir/product.sav"
+"$game" --headless --start-level --bot smart --frames 3600 --seed 1 --data-dir "$dir" --content-dir "$content" \
+    > "$dir.out" 2>&1 || fail "limits: exit status $?"
+grep -q 'Level won: 2147483647 levels done, rank 18446744073709551615, saved' "$dir/crestline.log" \
+    || fail "limits: the win was not booked at the top of the range and saved"
+[ "$(field "$dir" totalLevelDoneCount)" = 2147483647 ] || fail "limits: totalLevelDoneCount overflowed"
+[ "$(field "$dir" levelGiftProgression)" = 2147483647 ] || fail "limits: levelGiftProgression overflowed"
+[ "$(stat -c %s "$dir/product.sav")" -lt 4096 ] || fail "limits: the rewritten save is not small"
+grep -a -q '"playerName":"nnnnnnnnnnnnnnnnnnnnnnnn"' "$dir/product.sav" || fail "limits: the name was not cut to 24"
 
 [ "$failures" -eq 0 ] && echo "save recovery ok"
