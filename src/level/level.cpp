@@ -346,8 +346,15 @@ void Level::SpawnVehicleAtCheckpoint() {
         if (EndLevelTrigger* finish = m_arrival.get()) finish->Retry();
     }
     SpawnVehicle(respawn, true);
-    if (!m_IOActive)
+    if (!m_IOActive) {
         if (CarController* player = m_vehicle.get()) player->UpdateRank(2);
+    } else {
+        // The new car joined the race order at its end: every car shows its
+        // place at once (the crown would otherwise stay on the old leader).
+        const int n = static_cast<int>(cars.size());
+        for (int i = 0; i < n; ++i)
+            if (CarController* car = cars[static_cast<size_t>(i)].get()) car->UpdateRank(n - i);
+    }
 }
 
 // --- ranking
