@@ -96,6 +96,7 @@ void Level::Awake() {
     if (EnviroSpawner* spawner = m_enviroSpawner.get()) {
         const PlayContent content = CurrentPlayContent();
         spawner->UseContent(content.config ? &content.config->game : nullptr, content.assets);
+        spawner->UseRandomGenerator(content.config ? &content.config->randomGenerator : nullptr);
         spawner->SetTournamentQuery([] { return GameManager::isInTournament(); });
     }
     if (EndLevelTrigger* finish = m_arrival.get()) finish->SetLevel(this);
@@ -454,7 +455,7 @@ void Level::RetryGame() {
 void Level::GenerateRandom(bool authoringPreview) {
     EnviroSpawner* spawner = m_enviroSpawner.get();
     if (!spawner) return;
-    GenerateFallbackTrack(*this, *spawner, authoringPreview);
+    GenerateLevelTrack(*this, *spawner, authoringPreview);
     if (EndLevelTrigger* finish = m_arrival.get())
         finish->transform()->SetPosition(spawner->GetFinalPosition());
 }

@@ -8,7 +8,13 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/layer_mask.h"
+#include "content/content.h"
+#include "level/element_templates.h"
+#include "level/play_content.h"
 #include "level/track_objects.h"
+#include "terrain/track_triggers.h"
+#include "terrain/vehicle_element.h"
+#include "vehicle/car_template.h"
 #include "terrain/enviro_spawner.h"
 #include "vehicle/vehicle_content.h"
 
@@ -49,6 +55,24 @@ bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error) {
     }
     RegisterEnvironmentLooks(looks.looks, content.assets);
     RegisterTrackObjectTemplates();
+    const ElementLooksResult elementLooks = ReadElementLooks(root / kElementLooksFile);
+    if (!elementLooks.ok) {
+        error = elementLooks.error;
+        return false;
+    }
+    RegisterElementTemplates(elementLooks, content.assets);
+    error = MissingObstacleTemplate(root / ContentFiles::kObstacles, content.assets);
+    if (!error.empty()) return false;
+    VehicleElement::currentEnviroType = []() -> std::optional<EnviroType> {
+        const GameManager* gm = GameManager::Instance();
+        const Level* level = gm ? gm->currentLevel.get() : nullptr;
+        if (!level) return std::nullopt;
+        return level->GetEnviroType();
+    };
+    IOTrapSwapper::raceModeQuery = [] {
+        return CurrentGameSettings().cohortFakeMulti != 0 || GameManager::isInTournament();
+    };
+    SetCarTemplateExtension("environment", AddCarEnvironmentParts);
     RegisterVehicleContent();
     RegisterVehicleLooks();  // car models, flags, trail, paints, effects
     const LevelContentResult levels = LoadLevelTemplates(root, content.assets);

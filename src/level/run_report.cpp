@@ -1,5 +1,7 @@
 #include "level/run_report.h"
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -11,8 +13,49 @@
 #include "ui/framework/ui_driver.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_name_plate.h"
+#include "terrain/enviro_spawner.h"
 
 namespace game {
+
+namespace {
+
+/// FNV-1a over the bytes of the track: curve keys, then each placed object's
+/// name and spawn position (as recorded when the level was generated).
+class TrackDigest {
+  public:
+    void Add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) m_hash = (m_hash ^ bytes[i]) * 1099511628211ull;
+    }
+    void Add(float value) { Add(&value, sizeof value); }
+    void Add(const std::string& text) { Add(text.data(), text.size()); }
+    std::string Hex() const {
+        char buffer[17];
+        std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(m_hash));
+        return buffer;
+    }
+
+  private:
+    uint64_t m_hash = 14695981039346656037ull;
+};
+
+void DescribeTrack(EnviroSpawner& spawner, RunReportData& data) {
+    TrackDigest digest;
+    for (const eng::Keyframe& key : spawner.GetCurve().keys()) {
+        digest.Add(key.time);
+        digest.Add(key.value);
+    }
+    for (const EnviroSpawner::Placement& placed : spawner.placements()) {
+        digest.Add(placed.name);
+        digest.Add(placed.position.x);
+        digest.Add(placed.position.y);
+    }
+    data.trackDigest = digest.Hex();
+    data.trackKeys = spawner.GetCurve().length();
+    data.trackPatterns = static_cast<int>(spawner.usedPatterns().size());
+}
+
+}  // namespace
 
 std::string RunReportData::ToJson() const {
     nlohmann::ordered_json j;
@@ -34,6 +77,9 @@ std::string RunReportData::ToJson() const {
                                   {"nation", o.nation},
                                   {"rank", o.rank},
                                   {"finished", o.finished}});
+    j["trackDigest"] = trackDigest;
+    j["trackKeys"] = trackKeys;
+    j["trackPatterns"] = trackPatterns;
     return j.dump(2) + "\n";
 }
 
@@ -78,6 +124,7 @@ RunReportData RunReport::Snapshot() const {
             data.levelName = level->displayName();
             data.levelCoins = level->currencyCount();
             if (level->isRaceMode()) AddRace(*level, data);
+            if (EnviroSpawner* spawner = level->enviroSpawner()) DescribeTrack(*spawner, data);
         }
     }
     if (const GameDatas* datas = CurrentPlayContent().datas)

@@ -37,6 +37,13 @@ struct RunReportData {
     std::string popup;                          ///< class of the shown popup ("" when none)
     int raceRank = 0;                           ///< the player's race position (0 outside races)
     std::vector<OpponentReportData> opponents;  ///< in race order, leader first
+    /// The live level's track: a digest of its ground curve keys and of the
+    /// names and start positions of what stands on the terrain (the same
+    /// track gives the same digest), its key count and the obstacle
+    /// patterns a generated track used.
+    std::string trackDigest;
+    int trackKeys = 0;
+    int trackPatterns = 0;
 
     /// One JSON object with the members above.
     std::string ToJson() const;

@@ -43,6 +43,16 @@ struct EnviroSpawnerDef {
     int nbTrees = 0;      ///< trees scattered behind the road
 };
 
+/// What the random track generator asks of the level it generates for.
+class ARandomTrackLevel {
+  public:
+    virtual ~ARandomTrackLevel() = default;
+    /// The generated checkpoint exists: append it to the level's checkpoint list.
+    virtual void AddGeneratedCheckpoint(eng::GameObject& checkpoint) = 0;
+    /// Whether a created pattern piece carries a diamond.
+    virtual bool HasDiamond(const eng::GameObject& piece) const = 0;
+};
+
 class EnviroSpawner final : public eng::Component {
 public:
     /// Physics layer of the ground collider.
@@ -83,6 +93,15 @@ public:
     void SetCurve(eng::Curve curve) { m_curve = std::move(curve); }
     const eng::Curve& GetCurve() const { return m_curve; }
 
+    /// Generates a random track (the walk of random_track.h): removes every
+    /// child after the own three, replaces the curve, places the checkpoint
+    /// (handed to `level`), the obstacle patterns and diamonds as children,
+    /// and records the patterns used. With `authoringPreview` the walk uses
+    /// A = 45, M = 1.5 and the preview catalogue's pool, then shows the
+    /// preview mesh. A pointCount that is not positive or a missing
+    /// catalogue is logged and generates nothing.
+    void GenerateRandom(ARandomTrackLevel& level, bool authoringPreview);
+
     /// Authoring preview of the current curve (no jitter, no start zone): a
     /// mesh named after the spawner's parent + "_mesh" on the spawner's own
     /// object, drawn with the material "BaseMaterial". Never used in play.
@@ -99,6 +118,9 @@ public:
     /// application manager's (tests, tools). Both must outlive the spawner;
     /// null returns to the application manager's.
     void UseContent(const GameSettings* gameSettings, const GameAssets* assets);
+    /// Reads the random generator settings from this instead of the
+    /// application manager's configuration (null: the application manager's).
+    void UseRandomGenerator(const RandomGeneratorSettings* settings) { m_randomSettings = settings; }
     /// Tells whether the game manager is in a tournament (the level sets it
     /// when it takes its spawner). Empty: never a tournament.
     void SetTournamentQuery(std::function<bool()> isInTournament) { m_isInTournament = std::move(isInTournament); }
@@ -122,6 +144,12 @@ public:
     eng::GameObject* plannerBoundGO() const { return m_plannerBoundGO.get(); }
     /// The live trees, in creation order.
     const std::vector<eng::Handle<eng::GameObject>>& listTrees() const { return m_listTrees; }
+    /// What the last random generation placed, in order: template name and world position.
+    struct Placement {
+        std::string name;
+        eng::Vec3 position{0.f};
+    };
+    const std::vector<Placement>& placements() const { return m_placements; }
     /// Obstacle patterns placed by the random track generator, in order of use.
     std::vector<const ObstacleSO*>& usedPatterns() { return m_usedPatterns; }
 
@@ -155,10 +183,12 @@ private:
     eng::Handle<eng::GameObject> m_plannerBoundGO;  // kept as the third own child; not used
     const GameAssets* m_assets = nullptr;           // authoring preview only
     std::vector<const ObstacleSO*> m_usedPatterns;
+    std::vector<Placement> m_placements;
     bool m_meshShowed = false;
 
     const GameSettings* m_gameSettings = nullptr;  // null: the application manager's
     const GameAssets* m_gameAssets = nullptr;      // null: the application manager's
+    const RandomGeneratorSettings* m_randomSettings = nullptr;  // null: the application manager's
     std::function<bool()> m_isInTournament;
     eng::ScopedConnection m_enviroTypeConnection;
 };

@@ -1,5 +1,6 @@
 #include "vehicle/car_template.h"
 
+#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -118,7 +119,19 @@ std::shared_ptr<eng::Mesh> ExtractSubMesh(const eng::Mesh& source, int subMesh, 
     return mesh;
 }
 
+std::map<std::string, CarTemplateExtension>& Extensions() {
+    static std::map<std::string, CarTemplateExtension> extensions;
+    return extensions;
+}
+
 }  // namespace
+
+void SetCarTemplateExtension(const std::string& key, CarTemplateExtension extension) {
+    if (extension)
+        Extensions()[key] = std::move(extension);
+    else
+        Extensions().erase(key);
+}
 
 CarLayout PlayerCarLayout() {
     return CarLayout{};
@@ -204,6 +217,7 @@ eng::TemplateRef BuildCarTemplate(const CarLayout& layout) {
             t->gameObject()->tag = layout.tag;
             for (eng::Transform* c : t->children()) pending.push_back(c);
         }
+        for (const auto& [key, extension] : Extensions()) extension(root, *controller);
     });
 }
 

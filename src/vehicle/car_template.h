@@ -85,6 +85,13 @@ struct CarLayout {
     std::function<CarController*(eng::GameObject& chassis)> addController;
 };
 
+/// Parts another module puts on every car a car template builds (the
+/// environment's wheel dust and contact effects), keyed so that setting it
+/// again replaces it; an empty function removes it. Extensions run at the
+/// end of each build, in key order, after tags and layers are set.
+using CarTemplateExtension = std::function<void(eng::GameObject& chassis, CarController& controller)>;
+void SetCarTemplateExtension(const std::string& key, CarTemplateExtension extension);
+
 /// The player's car as authored.
 CarLayout PlayerCarLayout();
 

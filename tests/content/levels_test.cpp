@@ -11,6 +11,7 @@
 #include "../scenario/play_session.h"
 #include "engine/core/random.h"
 #include "level/level_template_info.h"
+#include "terrain/enviro_spawner.h"
 
 namespace {
 
@@ -80,21 +81,48 @@ TEST_F(AuthoredLevels, EveryAuthoredLevelIsWonByTheSmartBot) {
     }
 }
 
-TEST_F(AuthoredLevels, GeneratedLevelsFromSeveralSeedsAreWon) {
+/// The obstacle piece that stands last before world x `x` on the live level's generated track.
+std::string PieceBefore(game::Level* level, float x) {
+    std::string name = "none";
+    if (game::EnviroSpawner* spawner = level ? level->enviroSpawner() : nullptr)
+        for (const auto& p : spawner->placements())
+            if (p.position.x <= x && p.name != "Diamond") name = p.name + " at x " + std::to_string(p.position.x);
+    if (game::EnviroSpawner* spawner = level ? level->enviroSpawner() : nullptr) {
+        name += "; patterns used:";
+        const auto& pool = game::Authored().assets.obstacles;
+        for (const game::ObstacleSO* used : spawner->usedPatterns())
+            name += " " + std::to_string(used - pool.data());
+    }
+    return name;
+}
+
+TEST_F(AuthoredLevels, TheSmartBotWinsAHundredGeneratedTracks) {
     // The short list's empty slot builds a generated track.
     const auto& levels = game::Authored().assets.shortLevels;
     int slot = -1;
     for (size_t i = 0; i < levels.size(); ++i)
         if (levels[i].empty()) slot = static_cast<int>(i);
     ASSERT_GE(slot, 0) << "the short level list has no empty slot";
-    for (uint64_t seed : {1u, 7u, 42u, 2024u}) {
+    int won = 0;
+    double slowest = 0.0, total = 0.0;
+    for (uint64_t seed = 1; seed <= 100; ++seed) {
         eng::Random::Seed(seed);
         const double seconds = Play({}, slot, true);
-        EXPECT_GE(seconds, 0.0) << "the generated level of seed " << seed << " was not won";
         EXPECT_EQ(session->gm()->CurrentLevelIndex(), slot);
-        std::printf("generated seed %-6llu won in %5.1f s\n", static_cast<unsigned long long>(seed),
-                    seconds);
+        if (seconds < 0.0) {
+            const game::CarController* car = session->car();
+            const float x = car ? car->transform()->position().x : -1.f;
+            ADD_FAILURE() << "the generated level of seed " << seed << " was not won within " << kLimitSeconds
+                          << " s (replay: --seed " << seed << " on an empty level slot); the car stopped at x " << x
+                          << ", after " << PieceBefore(session->level(), x);
+            continue;
+        }
+        ++won;
+        total += seconds;
+        slowest = std::max(slowest, seconds);
     }
+    std::printf("generated tracks: %d of 100 won, %.1f s on average, slowest %.1f s\n", won,
+                won ? total / won : 0.0, slowest);
 }
 
 }  // namespace

@@ -143,30 +143,6 @@ TEST(ShippedContent, EveryLevelFileAndTheLooksRead) {
         EXPECT_EQ(look.terrain.size(), 5u) << ToString(type);
 }
 
-TEST(GeneratedTrack, TheGentleCurveIsSeededFlatAtTheStartAndBounded) {
-    GentleTrackSettings settings;
-    eng::Random::Seed(11);
-    const eng::Curve a = GenerateGentleCurve(settings);
-    eng::Random::Seed(11);
-    const eng::Curve b = GenerateGentleCurve(settings);
-    eng::Random::Seed(12);
-    const eng::Curve c = GenerateGentleCurve(settings);
-    ASSERT_EQ(a.length(), settings.keyCount + 1);
-    bool differs = false;
-    for (int i = 0; i < a.length(); ++i) {
-        EXPECT_EQ(a[i].value, b[i].value);
-        differs |= a[i].value != c[i].value;
-        EXPECT_GE(a[i].value, settings.minHeight);
-        EXPECT_LE(a[i].value, settings.maxHeight);
-        if (i > 0) {
-            EXPECT_LE(std::abs(a[i].value - a[i - 1].value), settings.maxStep + 1e-6f);
-        }
-    }
-    EXPECT_TRUE(differs) << "another seed gave the same track";
-    for (int i = 0; i <= settings.flatStartKeys; ++i) EXPECT_EQ(a[i].value, settings.startHeight);
-    EXPECT_EQ(a[a.length() - 1].value, a[a.length() - 2].value);  // flat at the finish
-}
-
 TEST(LevelEventHook, TheDesktopHookWritesOneAnalyticsEventPerReport) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "crestline-hook-XXXXXX").string();

@@ -79,3 +79,45 @@ TEST(ProgramRun, ALevelWithoutGroundKeysStopsStartUpNamingItsFile) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Runs the program on `content` with --start-level and the smart bot; its run report.
+nlohmann::json RunGenerated(const std::filesystem::path& root, const std::filesystem::path& content, int seed,
+                            const std::string& tag) {
+    const std::filesystem::path report = root / ("report-" + tag + ".json");
+    const std::string command = std::string(CRESTLINE_BINARY) +
+                                " --headless --start-level --bot smart --frames 600 --seed " + std::to_string(seed) +
+                                " --report " + report.string() + " --data-dir " + (root / ("data-" + tag)).string() +
+                                " --content-dir " + content.string() + " > " + (root / (tag + ".txt")).string() +
+                                " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "see " << (root / (tag + ".txt"));
+    std::ifstream in(report);
+    return in ? nlohmann::json::parse(in) : nlohmann::json::object();
+}
+
+TEST(ProgramRun, AGeneratedLevelSlotPlaysTheSameTrackForTheSameSeed) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-seed-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    const std::filesystem::path content = root / "content";
+    std::filesystem::copy(CRESTLINE_DATA_DIR, content, std::filesystem::copy_options::recursive);
+    // The first slot of the level list empty: a new player's first level is generated.
+    const std::filesystem::path levels = content / "levels.json";
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(levels));
+    j["shortLevels"][0] = nullptr;
+    std::ofstream(levels) << j.dump(2);
+
+    const nlohmann::json a = RunGenerated(root, content, 17, "a");
+    const nlohmann::json b = RunGenerated(root, content, 17, "b");
+    const nlohmann::json c = RunGenerated(root, content, 18, "c");
+    ASSERT_TRUE(a.contains("trackDigest")) << a.dump();
+    EXPECT_EQ(a["levelName"], "RandomLevel");
+    EXPECT_GT(a["trackPatterns"].get<int>(), 0) << "the generated track has no obstacle pattern";
+    EXPECT_GT(a["trackKeys"].get<int>(), 10);
+    EXPECT_EQ(a["trackDigest"], b["trackDigest"]) << "the same seed gave another track";
+    EXPECT_EQ(a["trackKeys"], b["trackKeys"]);
+    EXPECT_NE(a["trackDigest"], c["trackDigest"]) << "another seed gave the same track";
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
