@@ -449,13 +449,31 @@ bool SavedDatas::RepairSelections(const CatalogueSizes& catalogues,
 }
 
 std::string SavedDatas::CappedPlayerName(std::string_view name) {
+    // A byte that starts no valid sequence becomes U+FFFD: the save stream
+    // refuses invalid UTF-8, and such a name would stop every save.
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(std::min(name.size(), 4 * kMaxPlayerNameChars));
     std::size_t chars = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        // Count lead bytes; cut before the first code point past the cap.
-        if ((static_cast<unsigned char>(name[i]) & 0xC0) != 0x80 && chars++ == kMaxPlayerNameChars)
-            return std::string(name.substr(0, i));
+    std::size_t i = 0;
+    while (i < name.size() && chars < kMaxPlayerNameChars) {
+        const auto lead = static_cast<unsigned char>(name[i]);
+        const std::size_t length = lead < 0x80             ? 1
+                                   : (lead & 0xE0) == 0xC0 ? 2
+                                   : (lead & 0xF0) == 0xE0 ? 3
+                                   : (lead & 0xF8) == 0xF0 ? 4
+                                                           : 0;
+        if (length > 0 && i + length <= name.size() &&
+            eng::NrbfString::IsValidUtf8(name.substr(i, length))) {
+            out.append(name.substr(i, length));
+            i += length;
+        } else {
+            out.append(kReplacement);
+            ++i;
+        }
+        ++chars;
     }
-    return std::string(name);
+    return out;
 }
 
 }  // namespace game

@@ -135,7 +135,8 @@ struct SavedDatas {
     bool RepairSelections(const CatalogueSizes& catalogues,
                           std::vector<std::string>* warnings = nullptr);
 
-    /// `name` cut to kMaxPlayerNameChars code points (valid UTF-8 stays valid).
+    /// `name` cut to kMaxPlayerNameChars code points, each byte that is not
+    /// part of valid UTF-8 replaced by U+FFFD, so the name can always be saved.
     static std::string CappedPlayerName(std::string_view name);
 };
 

@@ -15,7 +15,7 @@ namespace {
 using game::ApplicationManager;
 
 class ApplicationManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ApplicationManager::ResetStatics();
         eng::AudioMixer::Main().ResetAll();
@@ -31,7 +31,8 @@ protected:
     }
 
     ApplicationManager* Create() {
-        return eng::GameObject::Create("ApplicationManager")->AddComponent<ApplicationManager>(config, assets);
+        return eng::GameObject::Create("ApplicationManager")
+            ->AddComponent<ApplicationManager>(config, assets);
     }
     /// Runs until the start-up sequence has finished (data loaded, times checked).
     ApplicationManager* StartUp() {
@@ -91,14 +92,16 @@ TEST_F(ApplicationManagerTest, FirstRunEver) {
         uint32_t now;
         bool newDay;
     };
-    for (const Case c : {Case{"20 May", test::Utc(2026, 5, 20), true}, Case{"1 January", test::Utc(2027, 1, 1), false}}) {
+    for (const Case c : {Case{"20 May", test::Utc(2026, 5, 20), true},
+                         Case{"1 January", test::Utc(2027, 1, 1), false}}) {
         SCOPED_TRACE(c.what);
         test::TempDataFolder fresh;
         Restart();
         eng::Clock::SetOverride(c.now);
         int updates = 0;
         eng::ScopedConnection u = ApplicationManager::onUTCTimeUpdated.Add([&] { ++updates; });
-        eng::GameObject::Create("ApplicationManager")->AddComponent<ApplicationManager>(config, assets);
+        eng::GameObject::Create("ApplicationManager")
+            ->AddComponent<ApplicationManager>(config, assets);
         engine->RunFrames(3);
         const game::GameDatas* datas = ApplicationManager::datas();
         EXPECT_EQ(datas->firstApplicationLaunchTime(), c.now);
@@ -137,10 +140,12 @@ TEST_F(ApplicationManagerTest, ConsecutiveDaysOfLaunches) {
             r.firstApplicationLaunchTime = c.lastLaunch;
         });
         eng::Clock::SetOverride(c.now);
-        eng::GameObject::Create("ApplicationManager")->AddComponent<ApplicationManager>(config, assets);
+        eng::GameObject::Create("ApplicationManager")
+            ->AddComponent<ApplicationManager>(config, assets);
         engine->RunFrames(3);
         EXPECT_EQ(ApplicationManager::datas()->consecutiveDaysLaunches(), c.expected);
-        EXPECT_EQ(ApplicationManager::datas()->lastApplicationLaunchTime(), c.lastLaunch);  // only a resume sets it
+        EXPECT_EQ(ApplicationManager::datas()->lastApplicationLaunchTime(),
+                  c.lastLaunch);  // only a resume sets it
         engine.reset();
     }
 }
@@ -200,7 +205,8 @@ TEST_F(ApplicationManagerTest, ResumeDuringTheStartUpSequenceCountsTheDayOnce) {
 TEST_F(ApplicationManagerTest, TwoCurrencyChangesWithinASecondSaveOnceASecondAfterTheSecond) {
     StartUp();
     std::vector<std::pair<uint64_t, uint64_t>> changes;
-    eng::ScopedConnection c = ApplicationManager::onCoinsChange.Add([&](uint64_t o, uint64_t n) { changes.emplace_back(o, n); });
+    eng::ScopedConnection c = ApplicationManager::onCoinsChange.Add(
+        [&](uint64_t o, uint64_t n) { changes.emplace_back(o, n); });
     eng::Time::SetTimeScale(0.f);  // the countdown runs on real time
     constexpr float kFrame = 0.125f;
     ApplicationManager::AddSoftCurrency(10);
@@ -219,7 +225,8 @@ TEST_F(ApplicationManagerTest, TwoCurrencyChangesWithinASecondSaveOnceASecondAft
 TEST_F(ApplicationManagerTest, CurrencyOperations) {
     StartUp();
     std::vector<std::pair<uint64_t, uint64_t>> hard;
-    eng::ScopedConnection c = ApplicationManager::onHardChange.Add([&](uint64_t o, uint64_t n) { hard.emplace_back(o, n); });
+    eng::ScopedConnection c = ApplicationManager::onHardChange.Add(
+        [&](uint64_t o, uint64_t n) { hard.emplace_back(o, n); });
     ApplicationManager::AddHardCurrency(8);
     ApplicationManager::RemoveHardCurrency(3);
     EXPECT_FLOAT_EQ(ApplicationManager::timeBeforeSave(), 1.f);
@@ -255,8 +262,9 @@ TEST_F(ApplicationManagerTest, AdvertisingPredicates) {
         bool rewarded;
     };
     const std::vector<Case> cases = {
-        {true, 0, false, false, true}, {true, 1, false, false, true},  {true, 2, false, true, true},
-        {true, 9, true, true, false},  {false, 9, false, false, false},
+        {true, 0, false, false, true},   {true, 1, false, false, true},
+        {true, 2, false, true, true},    {true, 9, true, true, false},
+        {false, 9, false, false, false},
     };
     for (const Case& c : cases) {
         config.application.enableAds = c.ads;
@@ -269,8 +277,8 @@ TEST_F(ApplicationManagerTest, AdvertisingPredicates) {
 
 TEST_F(ApplicationManagerTest, RewardedVideoPollingAnnouncesChangesOnScaledTime) {
     std::vector<bool> announced;
-    eng::ScopedConnection c =
-        ApplicationManager::onRewardedVideoAvailabilityChange.Add([&](bool available) { announced.push_back(available); });
+    eng::ScopedConnection c = ApplicationManager::onRewardedVideoAvailabilityChange.Add(
+        [&](bool available) { announced.push_back(available); });
     Create();
     EXPECT_EQ(announced, std::vector<bool>{true});  // the first check, at creation
     eng::Reachability::SetOffline(true);
@@ -312,14 +320,16 @@ TEST_F(ApplicationManagerTest, CultureFollowsTheSystemLanguage) {
         const char* culture;
         char separator;
     };
-    for (const Case c : {Case{"zh-CN", "zh-CN", '.'}, Case{"de-DE", "de-DE", ','}, Case{"pt-PT", "pt-BR", ','},
-                         Case{"xx-YY", "en-US", '.'}}) {
+    for (const Case c : {Case{"zh-CN", "zh-CN", '.'}, Case{"de-DE", "de-DE", ','},
+                         Case{"pt-PT", "pt-BR", ','}, Case{"xx-YY", "en-US", '.'}}) {
         Restart();
         eng::Application::SetSystemLanguage(c.language);
-        eng::GameObject::Create("ApplicationManager")->AddComponent<ApplicationManager>(config, assets);
+        eng::GameObject::Create("ApplicationManager")
+            ->AddComponent<ApplicationManager>(config, assets);
         ASSERT_NE(ApplicationManager::currentCulture(), nullptr) << c.language;
         EXPECT_EQ(ApplicationManager::currentCulture()->name, c.culture) << c.language;
-        EXPECT_EQ(ApplicationManager::currentCulture()->decimalSeparator, c.separator) << c.language;
+        EXPECT_EQ(ApplicationManager::currentCulture()->decimalSeparator, c.separator)
+            << c.language;
     }
 }
 

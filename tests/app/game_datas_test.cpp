@@ -236,11 +236,15 @@ TEST_F(GameDatasTest, SaveResultWritesAtOnceAndOnlyAfterLoading) {
     EXPECT_FALSE(datas.dirty());
 }
 
-TEST_F(GameDatasTest, PlayerNameIsCappedWhenSet) {
+TEST_F(GameDatasTest, PlayerNameIsCappedAndMadeValidWhenSet) {
     GameDatas datas(config, assets);
     datas.LoadDatas();
     datas.SetPlayerName(std::string(100, 'q'));
     EXPECT_EQ(datas.playerName(), std::string(game::SavedDatas::kMaxPlayerNameChars, 'q'));
+    // Bytes that are not UTF-8 would make every later save fail.
+    datas.SetPlayerName("Zo\xEB");
+    EXPECT_EQ(datas.playerName(), "Zo\xEF\xBF\xBD");
+    EXPECT_TRUE(datas.SaveResult());
 }
 
 // A saved car outside the catalogue would leave the car invisible: the first

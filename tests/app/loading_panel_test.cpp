@@ -1,11 +1,11 @@
 // The loading screen: channel, texts, the held switch-in of the main scene.
 #include <gtest/gtest.h>
 
+#include "app/application_manager.h"
 #include "app/authored_content.h"
 #include "app/global_date.h"
 #include "app/init_scene.h"
 #include "app/loading_panel.h"
-#include "app/application_manager.h"
 #include "app/publisher_services.h"
 #include "engine/core/core.h"
 #include "engine/widgets/canvas.h"
@@ -16,7 +16,7 @@ namespace {
 using game::LoadingPanel;
 
 class LoadingPanelTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game::PublisherServices::SetCurrent(nullptr);
         eng::SceneManager::Register("MainScene", [this](eng::Scene&) {
@@ -118,7 +118,10 @@ TEST_F(LoadingPanelTest, InitSceneHoldsTheManagerAndThePanel) {
     game::ApplicationManager::ResetStatics();
     game::GameConfig config;
     game::GameAssets assets = test::MakeCatalogue(1);
-    game::RegisterInitScene([&](eng::Scene& scene) { eng::GameObject::Create("Extra"); (void)scene; });
+    game::RegisterInitScene([&](eng::Scene& scene) {
+        eng::GameObject::Create("Extra");
+        (void)scene;
+    });
     // Use this test's own content rather than the process content.
     game::Authored().config = config;
     game::Authored().assets = assets;

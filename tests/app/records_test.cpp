@@ -83,7 +83,8 @@ TEST(Records, OtherConstructionDefaults) {
     const game::ObstacleSO pattern;
     EXPECT_TRUE(pattern.objectsDatas.empty());
     EXPECT_EQ(pattern.curve.length(), 0);
-    const game::PrefabData piece(game::NamedTemplate("Rock"), {1.f, 2.f}, {1.f, 1.f, 1.f}, eng::Quat(1, 0, 0, 0));
+    const game::PrefabData piece(game::NamedTemplate("Rock"), {1.f, 2.f}, {1.f, 1.f, 1.f},
+                                 eng::Quat(1, 0, 0, 0));
     EXPECT_EQ(piece.prefab.name(), "Rock");
     EXPECT_EQ(piece.position, eng::Vec2(1.f, 2.f));
     EXPECT_TRUE(piece.colliderPoints.empty());
@@ -119,31 +120,38 @@ TEST(Records, LevelsFollowCohortLevelSize) {
     };
     for (const Case c : {Case{0, "Short"}, Case{1, "Long"}, Case{-1, "Long"}, Case{7, "Long"}}) {
         settings.cohortLevelSize = c.cohortLevelSize;
-        EXPECT_EQ(assets.levels(settings).front().name(), c.first) << "cohortLevelSize " << c.cohortLevelSize;
+        EXPECT_EQ(assets.levels(settings).front().name(), c.first)
+            << "cohortLevelSize " << c.cohortLevelSize;
     }
 }
 
 TEST(Records, ArrayAccessorsReturnTheRealistArrays) {
     const game::GameAssets assets = test::MakeCatalogue(2);
     EXPECT_EQ(&assets.unlockableCarScriptableArray(), &assets.unlockableRealistCarScriptableArray);
-    EXPECT_EQ(&assets.unlockableBodyScriptableArray(), &assets.unlockableRealistBodyScriptableArray);
-    EXPECT_EQ(&assets.unlockableWheelScriptableArray(), &assets.unlockableRealistWheelScriptableArray);
-    EXPECT_EQ(&assets.unlockableFlagScriptableArray(), &assets.unlockableRealistFlagScriptableArray);
+    EXPECT_EQ(&assets.unlockableBodyScriptableArray(),
+              &assets.unlockableRealistBodyScriptableArray);
+    EXPECT_EQ(&assets.unlockableWheelScriptableArray(),
+              &assets.unlockableRealistWheelScriptableArray);
+    EXPECT_EQ(&assets.unlockableFlagScriptableArray(),
+              &assets.unlockableRealistFlagScriptableArray);
     EXPECT_EQ(&assets.unlockableFxScriptableArray(), &assets.unlockableRealistFxScriptableArray);
 }
 
 class ContentToLoadTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         game::ApplicationManager::ResetStatics();
         eng::TemplateLibrary::Clear();
         assets = test::MakeCatalogue(2);
-        auto car0 = std::make_shared<game::UnlockableContentScriptable>(*assets.unlockableRealistCarScriptableArray[0]);
+        auto car0 = std::make_shared<game::UnlockableContentScriptable>(
+            *assets.unlockableRealistCarScriptableArray[0]);
         car0->contentToLoad = game::NamedTemplate("Car_A");
-        auto car1 = std::make_shared<game::UnlockableContentScriptable>(*assets.unlockableRealistCarScriptableArray[1]);
+        auto car1 = std::make_shared<game::UnlockableContentScriptable>(
+            *assets.unlockableRealistCarScriptableArray[1]);
         car1->contentToLoad = game::NamedTemplate("Car_B");
         assets.unlockableRealistCarScriptableArray = {car0, car1};
-        auto body = std::make_shared<game::UnlockableContentScriptable>(*assets.unlockableRealistBodyScriptableArray[0]);
+        auto body = std::make_shared<game::UnlockableContentScriptable>(
+            *assets.unlockableRealistBodyScriptableArray[0]);
         body->contentToLoad = game::MaterialName{"Body_Red"};
         assets.unlockableRealistBodyScriptableArray[0] = body;
         carA = eng::TemplateLibrary::Register("Car_A", nullptr);
@@ -159,7 +167,8 @@ protected:
 };
 
 TEST_F(ContentToLoadTest, BodyGivesTheEquippedCarsTemplateAndCarGivesNoMaterial) {
-    eng::GameObject::Create("ApplicationManager")->AddComponent<game::ApplicationManager>(config, assets);
+    eng::GameObject::Create("ApplicationManager")
+        ->AddComponent<game::ApplicationManager>(config, assets);
     game::GameDatas* datas = game::ApplicationManager::datas();
     const auto& body = assets.unlockableRealistBodyScriptableArray[0];
     const auto& car1 = assets.unlockableRealistCarScriptableArray[1];
@@ -172,7 +181,8 @@ TEST_F(ContentToLoadTest, BodyGivesTheEquippedCarsTemplateAndCarGivesNoMaterial)
     EXPECT_EQ(body->contentToLoadMat()->name, "Body_Red");
     EXPECT_EQ(car1->contentToLoadGO(), carB);
     EXPECT_EQ(car1->contentToLoadMat(), nullptr);
-    EXPECT_EQ(assets.unlockableRealistWheelScriptableArray[0]->contentToLoadMat(), nullptr);  // empty
+    EXPECT_EQ(assets.unlockableRealistWheelScriptableArray[0]->contentToLoadMat(),
+              nullptr);  // empty
 }
 
 TEST_F(ContentToLoadTest, TemplatesAreResolvedWhenAskedFor) {
@@ -202,7 +212,8 @@ TEST(Records, SoundLookupTakesTheFirstExactName) {
 
     eng::LogCapture log;
     EXPECT_EQ(library.FindSfx("click"), nullptr);
-    EXPECT_EQ(log.Count(eng::LogLevel::Error, "There is no SFX named click in the Audio Librairy"), 1);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error, "There is no SFX named click in the Audio Librairy"),
+              1);
 }
 
 }  // namespace

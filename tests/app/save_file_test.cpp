@@ -224,6 +224,8 @@ TEST(SaveFile, LongNamesAndListsAreCutWhenRead) {
     EXPECT_EQ(cut.size(), 24u * 3);
     EXPECT_TRUE(eng::NrbfString::IsValidUtf8(cut));
     EXPECT_EQ(SavedDatas::CappedPlayerName(std::string(24, 'b')), std::string(24, 'b'));
+    EXPECT_EQ(SavedDatas::CappedPlayerName("a\xC3(b\xE8\x87"),
+              "a\xEF\xBF\xBD(b\xEF\xBF\xBD\xEF\xBF\xBD");
 
     std::string list = "[";
     for (int i = 0; i < 5000; ++i) list += (i ? ",0" : "0");
