@@ -362,7 +362,9 @@ void Level::SpawnVehicleAtCheckpoint() {
 // ---------------------------------------------------------------------------------------
 
 void Level::RankCheck() {
-    std::vector<eng::Handle<CarController>> ordered;
+    // Built in a list kept for its capacity: a race frame allocates nothing.
+    std::vector<eng::Handle<CarController>>& ordered = m_rankOrder;
+    ordered.clear();
     ordered.reserve(cars.size());
     for (const auto& handle : cars) {
         const CarController* car = handle.get();
@@ -375,7 +377,7 @@ void Level::RankCheck() {
         ordered.insert(it, handle);
     }
     if (ordered == cars) return;
-    cars = std::move(ordered);
+    cars.swap(ordered);
     const int n = static_cast<int>(cars.size());
     for (int i = 0; i < n; ++i)
         if (CarController* car = cars[static_cast<size_t>(i)].get()) car->UpdateRank(n - i);

@@ -143,6 +143,7 @@ class Level final : public eng::Component {
     eng::Handle<CameraController> m_cameraController;
     eng::Handle<EnviroSpawner> m_enviroSpawner;
     std::vector<eng::Handle<CarController>> m_automatedCars;
+    std::vector<eng::Handle<CarController>> m_rankOrder;  // RankCheck's scratch list
     eng::Handle<Checkpoint> m_checkpoint;
     std::string m_displayName;
     int m_currencyCount = 0;

@@ -1,0 +1,195 @@
+// Cost of a race, headless: one whole frame of the running game while the
+// smart bot drives the player's car against three computer opponents on the
+// longest authored race track (the four cars' frame and physics-step
+// handlers with their ground probes, the Box2D steps with their callbacks,
+// the race order, the labels, camera, tweens, sequences), against the bare
+// Box2D steps of the same world in the same process (1.5 steps per 60 Hz
+// frame at the 1/90 s step), in alternating rounds so that both see the same
+// machine. Also counts heap allocations per frame in steady play, and how
+// many simulated seconds run per wall-clock second, next to the limit the
+// bare physics of the same bodies would allow.
+
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/application_manager.h"
+#include "app/authored_content.h"
+#include "app/init_scene.h"
+#include "content/content.h"
+#include "engine/core/core.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/data_folder.h"
+#include "level/level_play.h"
+#include "opponents/opponents.h"
+#include "runtime.h"
+#include "vehicle/car_controller.h"
+
+#include "../allocation_counter.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kFrame = 1.f / 60.f;
+constexpr const char* kBenchLevel = "Level_10";  // the longest track, raced
+constexpr float kRestartX = 600.f;
+
+class Race {
+  public:
+    Race() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crestline-race-bench-XXXXXX").string();
+        m_root = ::mkdtemp(pattern.data());
+        eng::DataFolder::SetRoot(m_root);
+        eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
+        eng::Application::SetHeadless(true);
+        eng::SetLogQuiet(true);
+        if (!game::LoadContent(CRESTLINE_DATA_DIR)) std::abort();
+        game::Authored().config.game.cohortFakeMulti = 1;  // classic levels are races
+        game::RuntimeConfig config;
+        config.headless = true;
+        std::string error;
+        m_runtime = game::Runtime::Create(config, error);
+        if (!m_runtime || !game::InstallLevelPlay({false, "smart", ""}, error) ||
+            !game::InstallOpponents({}, error)) {
+            std::fprintf(stderr, "race bench: %s\n", error.c_str());
+            std::abort();
+        }
+        game::RegisterInitScene();
+        eng::SceneManager::LoadScene("InitScene");
+        while (!Car()) Frame();
+        Restart();
+    }
+    ~Race() {
+        m_runtime.reset();
+        std::filesystem::remove_all(m_root);
+    }
+
+    void Frame() { m_runtime->engine().Tick(kFrame); }
+    game::GameManager* Gm() const { return game::GameManager::Instance(); }
+    game::Level* Level() const {
+        const game::GameManager* gm = Gm();
+        return gm ? gm->currentLevel.get() : nullptr;
+    }
+    game::CarController* Car() const {
+        const game::Level* level = Level();
+        return level ? level->vehicle() : nullptr;
+    }
+    int Cars() const { return Level() ? static_cast<int>(Level()->cars.size()) : 0; }
+    void Restart() {
+        Gm()->LoadLevel(game::NamedTemplate(kBenchLevel), game::kTemplateLevelIndex);
+        Frame();
+        while (!Car()) Frame();
+        Gm()->StartLevel();
+        for (int i = 0; i < 60; ++i) Frame();
+    }
+    bool Over() const {
+        return Gm()->gameState != game::GameState::InGame ||
+               Car()->transform()->position().x > kRestartX;
+    }
+    b2World* World() const { return eng::PhysicsWorld::Of(*Car()->gameObject()).b2world(); }
+
+  private:
+    std::filesystem::path m_root;
+    std::unique_ptr<game::Runtime> m_runtime;
+};
+
+Race& TheRace() {
+    static Race race;
+    return race;
+}
+
+double g_rawStepNs = 0.0;
+double g_frameNs = 0.0;
+int g_cars = 0;
+
+/// Rounds of 60 frames of the race, each followed by 90 bare Box2D steps of
+/// the same world (the cars as play left them).
+void BM_RaceFrameAgainstPhysics(benchmark::State& state) {
+    Race& race = TheRace();
+    if (race.Over()) race.Restart();
+    g_cars = race.Cars();
+    const float dt = eng::Time::fixedDeltaTime();
+    long long frames = 0, steps = 0;
+    double frameNs = 0.0, stepNs = 0.0;
+    for (auto _ : state) {
+        for (int i = 0; i < 60; ++i) {
+            const auto t0 = Clock::now();
+            race.Frame();
+            frameNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            ++frames;
+            if (race.Over()) {
+                state.PauseTiming();
+                race.Restart();
+                state.ResumeTiming();
+            }
+        }
+        b2World* world = race.World();
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 90; ++i) world->Step(dt, 8, 3);
+        stepNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        steps += 90;
+    }
+    g_frameNs = frameNs / static_cast<double>(std::max(frames, 1LL));
+    g_rawStepNs = stepNs / static_cast<double>(std::max(steps, 1LL));
+    state.counters["frame_us"] = g_frameNs / 1e3;
+    state.counters["step_us"] = g_rawStepNs / 1e3;
+    state.counters["cars"] = g_cars;
+}
+
+/// Steady play: heap allocations per frame (restarts are not counted).
+void BM_RaceFrameAllocations(benchmark::State& state) {
+    Race& race = TheRace();
+    if (race.Over()) race.Restart();
+    long long frames = 0, allocations = 0, allocatingFrames = 0;
+    for (auto _ : state) {
+        const long long before = bench::AllocationCount();
+        race.Frame();
+        const long long made = bench::AllocationCount() - before;
+        allocations += made;
+        allocatingFrames += made > 0 ? 1 : 0;
+        ++frames;
+        if (race.Over()) {
+            state.PauseTiming();
+            race.Restart();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max(frames, 1LL));
+    state.counters["allocating_frames_per_1000"] =
+        1000.0 * static_cast<double>(allocatingFrames) / static_cast<double>(std::max(frames, 1LL));
+}
+
+BENCHMARK(BM_RaceFrameAgainstPhysics)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RaceFrameAllocations)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    const double stepsPerFrame = kFrame / eng::Time::fixedDeltaTime();
+    const double baseline = g_rawStepNs * stepsPerFrame;
+    if (baseline > 0.0 && g_frameNs > 0.0) {
+        std::printf(
+            "\nrace frame (%d cars) %.1f us, bare physics %.2f steps x %.1f us = %.1f us: "
+            "frame / physics = %.2f (goal <= 1.3)\n",
+            g_cars, g_frameNs / 1e3, stepsPerFrame, g_rawStepNs / 1e3, baseline / 1e3,
+            g_frameNs / baseline);
+        std::printf(
+            "headless speed with %d cars: %.0f simulated s per wall s (bare physics of the same "
+            "bodies: %.0f)\n",
+            g_cars, kFrame * 1e9 / g_frameNs, kFrame * 1e9 / baseline);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
