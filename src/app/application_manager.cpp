@@ -89,7 +89,7 @@ eng::Sequence ApplicationManager::Load() {
     eng::Haptics::SetEnabled(m_gameDatas->isVibrationActive());
     eng::Analytics::Initialize();
     co_await eng::WaitFrame();
-    m_gameDatas->SetSessionCount(m_gameDatas->sessionCount() + 1);
+    m_gameDatas->SetSessionCount(AddSaturated<uint32_t>(m_gameDatas->sessionCount(), 1));
     m_gameDatas->LoadSettings();
     eng::Application::SetTargetFrameRate(m_gameConfig->application.targetFrameRate);
     eng::Application::SetVSync(true);
@@ -167,7 +167,7 @@ void ApplicationManager::CheckAppLaunchTimes() {
     if (!s.launchDaysCounted) {
         const int days = nowDate.dayOfYear - lastLaunch.dayOfYear;
         if (days == 1) {
-            store->SetConsecutiveDaysLaunches(store->consecutiveDaysLaunches() + 1);
+            store->SetConsecutiveDaysLaunches(AddSaturated<uint32_t>(store->consecutiveDaysLaunches(), 1));
         } else if (days >= 2) {
             store->SetConsecutiveDaysLaunches(1);
         }

@@ -2,6 +2,8 @@
 // pause, quit and after currency changes, polling and the culture.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "app/application_manager.h"
 #include "engine/core/core.h"
 #include "engine/platform/analytics.h"
@@ -148,6 +150,19 @@ TEST_F(ApplicationManagerTest, ConsecutiveDaysOfLaunches) {
                   c.lastLaunch);  // only a resume sets it
         engine.reset();
     }
+}
+
+TEST_F(ApplicationManagerTest, StartUpCountersAtTheTopOfTheirRangeStayThere) {
+    constexpr uint32_t kTop = std::numeric_limits<uint32_t>::max();
+    SaveBefore([&](game::SavedDatas& r) {
+        r.sessionCount = kTop;
+        r.consecutiveDaysLaunches = kTop;
+        r.lastApplicationLaunchTime = test::Utc(2026, 5, 19);
+        r.firstApplicationLaunchTime = test::Utc(2026, 5, 19);
+    });
+    StartUp();  // the next day: both counters would step past the top
+    EXPECT_EQ(ApplicationManager::datas()->sessionCount(), kTop);
+    EXPECT_EQ(ApplicationManager::datas()->consecutiveDaysLaunches(), kTop);
 }
 
 TEST_F(ApplicationManagerTest, PauseSavesAndResumeMeasuresTheAbsence) {
