@@ -37,7 +37,11 @@ std::string UsageText(const std::string& program) {
            "                       lifts it in the air to land level)\n"
            "  --report PATH        at exit, write a JSON summary of the run to PATH\n"
            "                       (in races also raceRank and the opponents' nickname,\n"
-           "                       nation, rank and finished)\n";
+           "                       nation, rank and finished)\n"
+           "  --ads ready|none|abort\n"
+           "                       rewarded videos and interstitials are watched to the end,\n"
+           "                       are not available, or are closed early (beats \"ads\" of\n"
+           "                       publisher.json in the data folder and CRESTLINE_ADS)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -82,6 +86,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--bot") {
             if (!value(o.bot)) return fail("--bot needs 'hold' or 'smart'");
             if (o.bot != "hold" && o.bot != "smart") return fail("--bot needs 'hold' or 'smart', got '" + o.bot + "'");
+        } else if (a == "--ads") {
+            if (!value(o.ads)) return fail("--ads needs 'ready', 'none' or 'abort'");
+            if (o.ads != "ready" && o.ads != "none" && o.ads != "abort")
+                return fail("--ads needs 'ready', 'none' or 'abort', got '" + o.ads + "'");
         } else {
             return fail("unknown option '" + a + "'");
         }

@@ -21,6 +21,7 @@ struct Options {
     bool startLevel = false;          ///< start the next level at once
     std::string bot;                  ///< "", "hold" or "smart"
     std::string reportPath;           ///< JSON report written at exit
+    std::string ads;                  ///< "", "ready", "none" or "abort"
 };
 
 struct ParseResult {

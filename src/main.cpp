@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads.h"
 #include "app/init_scene.h"
 #include "command_line.h"
 #include "content/content.h"
@@ -61,7 +62,10 @@ int Run(const game::Options& options) {
         eng::LogError(error);
         return 1;
     }
-    game::RegisterInitScene();
+    game::AdsSetup ads;
+    if (!options.ads.empty()) ads.ads = game::PublisherServices::ParseAdMode(options.ads);
+    game::InstallAds(ads);
+    game::RegisterInitScene(game::BuildAdsOfFirstScene);
     eng::SceneManager::LoadScene("InitScene");
     runtime->Run();
     return 0;

@@ -1,0 +1,77 @@
+// A sponsor card in a real frame through SDL's offscreen video driver: over
+// the running level the card shows its green header with the white title,
+// the white card, the gold countdown and the dark backdrop.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ads/ads.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/renderer.h"
+#include "engine/widgets/canvas.h"
+#include "play_session.h"
+
+namespace {
+
+float Difference(eng::Color a, eng::Color b) {
+    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// Fraction of the pixels in rows [top, bottom) of `shot` close to `color`.
+float Share(const eng::Bitmap& shot, eng::Color color, int top = 0, int bottom = -1,
+            float tolerance = 0.08f) {
+    if (bottom < 0) bottom = shot.height;
+    int near = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (Difference(shot.GetPixel(x, y), color) < tolerance) ++near;
+    return static_cast<float>(near) / static_cast<float>(shot.width * (bottom - top));
+}
+
+TEST(SponsorCardWindow, TheCardShowsItsTitleCountdownAndTip) {
+    test::PlaySession session({true, "smart", ""}, true);
+    ASSERT_NE(eng::Renderer::TryGet(), nullptr)
+        << "no renderer: the offscreen video driver did not open a window";
+    game::InstallAds();
+    game::RegisterInitScene(game::BuildAdsOfFirstScene);
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.WaitForLevel(20.0));
+    ASSERT_TRUE(
+        session.RunUntil([&] { return session.gm()->gameState == game::GameState::InGame; }, 1.0));
+    game::NativeAdManger::Instance()->OpenAd("level_win_kvtr", [] {});
+    session.Frames(30);
+
+    const std::string path = (session.root() / "sponsor_card.png").string();
+    eng::Renderer::TryGet()->RequestScreenshot(path);
+    session.Frame();
+    eng::Bitmap shot;
+    std::string error;
+    ASSERT_TRUE(eng::Bitmap::Load(path, shot, &error)) << error;
+    if (const char* keep = std::getenv("CRESTLINE_KEEP_FRAMES")) {
+        std::error_code ignored;
+        std::filesystem::copy_file(path, std::filesystem::path(keep) / "sponsor_card.png",
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+
+    // Where the header band lies: the card is centred 20 reference px low.
+    const float scale = eng::Canvas::ComputeScaleFactor({float(shot.width), float(shot.height)},
+                                                        {1080.f, 1920.f}, 0.5f);
+    const int centre = shot.height / 2 + static_cast<int>(20.f * scale);
+    const int headerTop = centre - static_cast<int>(590.f * scale) + 4;
+    const int headerBottom = headerTop + static_cast<int>(200.f * scale) - 8;
+
+    EXPECT_GT(Share(shot, eng::Color::FromHex(0x0D1B2A), 0, -1, 0.12f), 0.15f)
+        << "no dark backdrop";
+    EXPECT_GT(Share(shot, eng::Color::White(), 0, -1, 0.04f), 0.15f) << "no white card";
+    EXPECT_GT(Share(shot, eng::Color::FromHex(0x2BB673), headerTop, headerBottom), 0.4f)
+        << "no green header";
+    const float title = Share(shot, eng::Color::White(), headerTop, headerBottom, 0.2f);
+    EXPECT_GT(title, 0.01f) << "no title text in the header";
+    EXPECT_LT(title, 0.3f);
+    EXPECT_GT(Share(shot, eng::Color::FromHex(0xFFC53A)), 0.002f)
+        << "no gold countdown or progress";
+    EXPECT_GT(Share(shot, eng::Color::FromHex(0x243447), 0, -1, 0.15f), 0.002f) << "no tip text";
+}
+
+}  // namespace
