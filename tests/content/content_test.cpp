@@ -189,6 +189,8 @@ TEST_F(MalformedContent, EachCaseNamesFilePointerAndExpectation) {
          "/: expected at least 1 entry, found 0"},
         {"obstacles.json", [](Json& j) { j[0]["curve"][2]["time"] = 1; },
          "/0/curve/2: expected keys in increasing time order"},
+        {"obstacles.json", [](Json& j) { j[2]["curve"] = Json::array(); },
+         "/2/curve: expected at least 1 entry, found 0"},
         {"sounds/sounds.json",
          [](Json& j) {
              for (size_t i = 0; i < j.size(); ++i)

@@ -86,7 +86,8 @@ std::string PieceBefore(game::Level* level, float x) {
     std::string name = "none";
     if (game::EnviroSpawner* spawner = level ? level->enviroSpawner() : nullptr)
         for (const auto& p : spawner->placements())
-            if (p.position.x <= x && p.name != "Diamond") name = p.name + " at x " + std::to_string(p.position.x);
+            if (p.position.x <= x && p.name != "Diamond")
+                name = p.name + " at x " + std::to_string(p.position.x);
     if (game::EnviroSpawner* spawner = level ? level->enviroSpawner() : nullptr) {
         name += "; patterns used:";
         const auto& pool = game::Authored().assets.obstacles;
@@ -112,9 +113,10 @@ TEST_F(AuthoredLevels, TheSmartBotWinsAHundredGeneratedTracks) {
         if (seconds < 0.0) {
             const game::CarController* car = session->car();
             const float x = car ? car->transform()->position().x : -1.f;
-            ADD_FAILURE() << "the generated level of seed " << seed << " was not won within " << kLimitSeconds
-                          << " s (replay: --seed " << seed << " on an empty level slot); the car stopped at x " << x
-                          << ", after " << PieceBefore(session->level(), x);
+            ADD_FAILURE() << "the generated level of seed " << seed << " was not won within "
+                          << kLimitSeconds << " s (replay: --seed " << seed
+                          << " on an empty level slot); the car stopped at x " << x << ", after "
+                          << PieceBefore(session->level(), x);
             continue;
         }
         ++won;

@@ -121,3 +121,31 @@ TEST(ProgramRun, AGeneratedLevelSlotPlaysTheSameTrackForTheSameSeed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProgramRun, AnObstaclePieceWithAnUnknownTemplateStopsStartUpNamingTheEntry) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-badpiece-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    const std::filesystem::path content = root / "content";
+    std::filesystem::copy(CRESTLINE_DATA_DIR, content, std::filesystem::copy_options::recursive);
+    const std::filesystem::path obstacles = content / "obstacles.json";
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(obstacles));
+    j[1]["objectsDatas"][0]["prefab"] = "Obstacle_Nowhere";
+    std::ofstream(obstacles) << j.dump(1);
+
+    const std::filesystem::path log = root / "log.txt";
+    const std::string command = std::string(CRESTLINE_BINARY) + " --headless --frames 10 --data-dir " +
+                                (root / "data").string() + " --content-dir " + content.string() + " > " +
+                                log.string() + " 2>&1";
+    EXPECT_NE(std::system(command.c_str()), 0) << "start-up went on with a piece nothing can build";
+    std::stringstream text;
+    text << std::ifstream(log).rdbuf();
+    EXPECT_NE(text.str().find("obstacles.json: /1/objectsDatas/0/prefab: expected the name of an element "
+                              "template (no template is named \"Obstacle_Nowhere\")"),
+              std::string::npos)
+        << text.str();
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
