@@ -10,6 +10,7 @@
 #include "engine/render/material_library.h"
 #include "engine/render/mesh_builder.h"
 #include "engine/render/render_settings.h"
+#include "level/internal/backdrop_models.h"
 #include "level/internal/mesh_objects.h"
 #include "terrain/enviro_spawner.h"
 
@@ -23,7 +24,10 @@ using content::JsonValue;
 
 constexpr std::array<std::string_view, 6> kTreeKindNames = {"round", "pine",  "palm",
                                                             "dead",  "spire", "rock"};
-
+constexpr std::array<std::string_view, 12> kShapeNames = {
+    "hills", "mountains", "dunes",  "mesas",  "spires", "pines",
+    "trees", "sea",       "cliffs", "stacks", "crags",  "volcano"};
+constexpr std::array<std::string_view, 4> kDriftNames = {"none", "snow", "embers", "dust"};
 
 eng::Color ReadColor(const JsonValue& v) {
     eng::Color c;
@@ -36,6 +40,12 @@ std::vector<eng::Color> ReadColors(const JsonValue& v, size_t minSize) {
     std::vector<eng::Color> out;
     for (const JsonValue& c : v.Array(minSize)) out.push_back(ReadColor(c));
     return out;
+}
+
+float ReadShare(const JsonValue& v, float lo, float hi, const char* expected) {
+    const float f = v.Float();
+    if (!(f >= lo && f <= hi)) v.Fail(expected);
+    return f;
 }
 
 EnviroLook ReadLook(JsonObject o) {
@@ -60,7 +70,50 @@ EnviroLook ReadLook(JsonObject o) {
         tree.Finish();
         look.trees.push_back(tl);
     }
-    look.hills = ReadColors(o["hills"], 1);
+    JsonObject background = o["background"].Object();
+    for (const JsonValue& l : background["layers"].Array(2)) {
+        JsonObject layer = l.Object();
+        SilhouetteLook sl;
+        sl.shape = layer["shape"].Enum<SilhouetteShape>(kShapeNames);
+        sl.color = ReadColor(layer["color"]);
+        sl.haze = ReadColor(layer["haze"]);
+        if (auto accent = layer.Optional("accent")) sl.accent = ReadColor(*accent);
+        sl.speed = ReadShare(layer["speed"], 0.f, 1.f, "a parallax factor between 0 and 1");
+        sl.height = ReadShare(layer["height"], 0.f, 0.5f, "a crest height between 0 and 0.5");
+        sl.base = ReadShare(layer["base"], -0.3f, 0.3f, "a foot line between -0.3 and 0.3");
+        layer.Finish();
+        look.layers.push_back(sl);
+    }
+    if (look.layers.size() > 3) background["layers"].Fail("two or three layers");
+    SkyDecorLook& decor = look.decor;
+    if (auto sun = background.Optional("sun")) {
+        JsonObject s = sun->Object();
+        decor.sun = ReadColor(s["color"]);
+        decor.sunHalo = ReadColor(s["halo"]);
+        decor.sunSize = ReadShare(s["size"], 0.01f, 0.3f, "a sun radius between 0.01 and 0.3");
+        decor.sunAt = s["at"].Vec2();
+        s.Finish();
+    }
+    if (auto clouds = background.Optional("clouds")) {
+        JsonObject c = clouds->Object();
+        decor.cloud = ReadColor(c["color"]);
+        decor.clouds = c["count"].Int32In(0, 12);
+        c.Finish();
+    }
+    if (auto birds = background.Optional("birds")) {
+        JsonObject b = birds->Object();
+        decor.bird = ReadColor(b["color"]);
+        decor.birds = b["count"].Int32In(0, 9);
+        b.Finish();
+    }
+    if (auto drift = background.Optional("drift")) {
+        JsonObject d = drift->Object();
+        decor.drift = d["kind"].Enum<DriftKind>(kDriftNames);
+        decor.driftColor = ReadColor(d["color"]);
+        decor.driftCount = d["count"].Int32In(0, 80);
+        d.Finish();
+    }
+    background.Finish();
     look.water = ReadColor(o["water"]);
     look.rock = ReadColor(o["rock"]);
     o.Finish();
@@ -68,16 +121,6 @@ EnviroLook ReadLook(JsonObject o) {
 }
 
 // --- models -----------------------------------------------------------------------------------
-
-/// Deterministic pseudo-random numbers for decoration shapes (they must not
-/// consume the game's random source, which drives level generation).
-struct ShapeNoise {
-    uint32_t state;
-    float Next() {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
-    }
-};
 
 void BuildTree(eng::GameObject& root, const TreeLook& look, const std::string& name) {
     using eng::MeshBuilder;
@@ -127,47 +170,21 @@ void BuildTree(eng::GameObject& root, const TreeLook& look, const std::string& n
             internal::MeshChild(root, "Spire", MeshBuilder::Cone(h * 0.12f, h * 0.55f, 5), leaves,
                                 {h * 0.2f, 0.f, 0.3f});
             break;
-        case TreeKind::Rock:
-            internal::MeshChild(root, "Stack", MeshBuilder::Box({h * 0.5f, h, h * 0.45f}), trunk,
-                                {0.f, h * 0.5f, 0.f}, {0.f, 20.f, 3.f});
-            internal::MeshChild(root, "Moss", MeshBuilder::Box({h * 0.52f, 0.25f, h * 0.47f}),
-                                leaves, {0.f, h, 0.f}, {0.f, 20.f, 3.f});
+        case TreeKind::Rock: {
+            // A wet boulder with a smaller one leaning on it and moss on top.
+            auto stone = MeshBuilder::Sphere(0.5f, 7, 4, "Boulder");
+            eng::GameObject* big = internal::MeshChild(root, "Boulder", stone, trunk,
+                                                       {0.f, h * 0.38f, 0.f}, {8.f, 25.f, 6.f});
+            big->transform()->SetLocalScale({h * 1.05f, h * 0.85f, h * 0.8f});
+            eng::GameObject* small =
+                internal::MeshChild(root, "Boulder", stone, trunk,
+                                    {h * 0.55f, h * 0.2f, -h * 0.15f}, {-12.f, 70.f, -9.f});
+            small->transform()->SetLocalScale({h * 0.55f, h * 0.45f, h * 0.5f});
+            eng::GameObject* moss = internal::MeshChild(
+                root, "Moss", stone, leaves, {-h * 0.05f, h * 0.74f, 0.f}, {0.f, 40.f, 4.f});
+            moss->transform()->SetLocalScale({h * 0.6f, h * 0.14f, h * 0.5f});
             break;
-    }
-}
-
-/// A wide silhouette of rolling hills in the camera's view plane.
-std::shared_ptr<eng::Mesh> HillOutline(ShapeNoise& noise, float width, float base, float minTop,
-                                       float maxTop) {
-    std::vector<eng::Vec2> outline{{-width * 0.5f, base}, {width * 0.5f, base}};
-    const int peaks = 14;
-    const float phase = noise.Next() * 6.28f;
-    for (int i = peaks; i >= 0; --i) {
-        const float u = static_cast<float>(i) / static_cast<float>(peaks);
-        const float wave = 0.5f + 0.5f * std::sin(u * 11.f + phase) * std::cos(u * 4.f);
-        const float top = minTop + (maxTop - minTop) * (0.6f * wave + 0.4f * noise.Next());
-        outline.push_back({-width * 0.5f + width * u, top});
-    }
-    return eng::MeshBuilder::Extrude(outline, 1.f, "Hills");
-}
-
-void BuildBackground(eng::GameObject& root, const EnviroLook& look, const std::string& name,
-                     uint32_t seed) {
-    auto* backdrop = root.AddComponent<EnviroBackdrop>();
-    backdrop->skyTop = look.skyTop;
-    backdrop->skyBottom = look.skyBottom;
-    backdrop->ambient = look.ambient;
-    ShapeNoise noise{seed};
-    const size_t layers = look.hills.size();
-    for (size_t i = 0; i < layers; ++i) {
-        // Far layers first: farther, wider and higher; nearer ones lower.
-        const float far = static_cast<float>(layers - i);
-        const float depth = 180.f + 90.f * far;
-        auto mesh = HillOutline(noise, depth * 2.4f, -depth * 0.4f, -depth * 0.03f, depth * 0.1f);
-        internal::MeshChild(
-            root, "Hills", mesh,
-            internal::UnlitColor(name + " Hills " + std::to_string(i), look.hills[i]),
-            {0.f, 0.f, depth});
+        }
     }
 }
 
@@ -190,7 +207,20 @@ LooksLoadResult ReadEnvironmentLooks(const std::filesystem::path& file) {
     return result;
 }
 
+namespace {
+EnvironmentLooks& Registered() {
+    static EnvironmentLooks registered;
+    return registered;
+}
+}  // namespace
+
+const EnviroLook* FindEnvironmentLook(EnviroType type) {
+    const auto found = Registered().looks.find(type);
+    return found == Registered().looks.end() ? nullptr : &found->second;
+}
+
 void RegisterEnvironmentLooks(const EnvironmentLooks& looks, const GameAssets& assets) {
+    Registered() = looks;
     for (size_t e = 0; e < assets.listEnviroRealist.size(); ++e) {
         const Enviro& enviro = assets.listEnviroRealist[e];
         auto found = looks.looks.find(static_cast<EnviroType>(e));
@@ -217,10 +247,10 @@ void RegisterEnvironmentLooks(const EnvironmentLooks& looks, const GameAssets& a
         const std::string& background = enviro.backgroundGO.name();
         if (!background.empty() && !eng::TemplateLibrary::Has(background)) {
             const uint32_t seed = 0x9E3779B9u * static_cast<uint32_t>(e + 1);
-            eng::TemplateLibrary::Register(background,
-                                           [look, background, seed](eng::GameObject& root) {
-                                               BuildBackground(root, look, background, seed);
-                                           });
+            eng::TemplateLibrary::Register(
+                background, [look, background, seed](eng::GameObject& root) {
+                    internal::BuildBackground(root, look, background, seed);
+                });
         }
     }
 }

@@ -21,6 +21,8 @@
 #include "level/play_content.h"
 #include "level/race_opponents.h"
 #include "terrain/enviro_spawner.h"
+#include "terrain/parallax_element.h"
+#include "terrain/parallax_manager.h"
 #include "vehicle/car_controller.h"
 
 namespace game {
@@ -28,6 +30,7 @@ namespace {
 
 constexpr float kPlacementRayLength = 300.f;  // world units
 constexpr float kAmbienceVolume = 0.8f;
+constexpr float kTournamentParallaxSpeed = 0.7f;  // tournament backgrounds drift slower
 constexpr eng::Vec3 kPodiumOffset{25.f, 1.5f, 2.5f};
 
 GameState CurrentState() {
@@ -184,10 +187,18 @@ void Level::PlaceBackground() {
     const eng::TemplateRef background =
         content.assets->listEnviroRealist[static_cast<size_t>(m_enviroType)].backgroundGO.Get();
     if (!background) return;
+    // Layers set themselves up once the player's input is accepted.
+    ParallaxElement::SetStartQuery([] {
+        const GameManager* manager = GameManager::Instance();
+        return manager && manager->canInput;
+    });
     eng::GameObject* created = background->Instantiate(cameraObject);
     // The old background is destroyed at the end of the frame: the new one
     // becomes the first child once it is gone.
     created->transform()->SetAsFirstSibling();
+    if (m_levelType == LevelType::Tournament)
+        if (ParallaxManager* parallax = created->GetComponent<ParallaxManager>())
+            parallax->SetGlobalSpeed(kTournamentParallaxSpeed);
 }
 
 // --- race set-up

@@ -108,6 +108,68 @@ struct Renderer::Impl {
     std::vector<internal::GpuVertex> dynamicVertices;
     const Material* boundMaterial = nullptr;
     uint64_t boundMaterialVersion = 0;
+    // The multisampled target the 3D passes draw into, resolved into the
+    // window's framebuffer before the 2D batch.
+    GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
+    int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
+    bool msaaFailed = false;
+
+    void ReleaseMsaa() {
+        if (msaaFbo) glDeleteFramebuffers(1, &msaaFbo);
+        GLuint rbs[2] = {msaaColor, msaaDepth};
+        if (msaaColor || msaaDepth) glDeleteRenderbuffers(2, rbs);
+        msaaFbo = msaaColor = msaaDepth = 0;
+        msaaWidth = msaaHeight = msaaSamples = 0;
+    }
+    /// Binds a target of `samples` samples at the given size, (re)made when
+    /// either changed; false (the window's framebuffer bound) when none can be had.
+    bool BindMsaa(int samples, int width, int height) {
+        if (samples <= 1 || msaaFailed) return false;
+        if (!msaaFbo || width != msaaWidth || height != msaaHeight || samples != msaaSamples) {
+            ReleaseMsaa();
+            GLint maxSamples = 0;
+            glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+            const int n = std::min(samples, static_cast<int>(maxSamples));
+            if (n <= 1) {
+                msaaFailed = true;
+                LogInfo("Multisampling is not available; edges are drawn aliased");
+                return false;
+            }
+            glGenFramebuffers(1, &msaaFbo);
+            glGenRenderbuffers(1, &msaaColor);
+            glGenRenderbuffers(1, &msaaDepth);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, n, GL_DEPTH24_STENCIL8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                ReleaseMsaa();
+                msaaFailed = true;
+                LogWarning(Str("A ", n, "-sample framebuffer is not supported here; edges are drawn aliased"));
+                return false;
+            }
+            msaaWidth = width;
+            msaaHeight = height;
+            msaaSamples = samples;
+            drawnSamples = n;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo);
+        return true;
+    }
+    /// Copies the multisampled picture into the window's framebuffer.
+    void ResolveMsaa() {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, msaaWidth, msaaHeight, 0, 0, msaaWidth, msaaHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    int drawnSamples = 1;
 };
 
 Renderer::Renderer(Window& window) : m_window(window), m_impl(std::make_unique<Impl>()) {
@@ -167,6 +229,7 @@ void Renderer::Shutdown() {
     glDeleteBuffers(1, &g.uiVbo);
     GLuint vaos[3] = {g.dynamicVao, g.uiVao, g.emptyVao};
     glDeleteVertexArrays(3, vaos);
+    g.ReleaseMsaa();
     g.mesh.Release();
     g.sky.Release();
     g.ui.Release();
@@ -301,6 +364,9 @@ void Renderer::DrawFrame() {
         DrawUi();
         return;
     }
+    const bool multisampled = m_ready && g.BindMsaa(m_samples, sw, sh);
+    m_stats.samples = multisampled ? g.drawnSamples : 1;
+    if (multisampled) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Vec3 lightDir = scene.light ? scene.light->direction() : Vec3(0.f, 0.f, 1.f);
     const Color lc = scene.light ? scene.light->color : Color::Black();
@@ -476,6 +542,7 @@ void Renderer::DrawFrame() {
         glBindVertexArray(0);
     }
     glDisable(GL_SCISSOR_TEST);
+    if (multisampled) g.ResolveMsaa();
     DrawUi();
 #ifndef NDEBUG
     if (const GLenum err = glGetError(); err != GL_NO_ERROR)

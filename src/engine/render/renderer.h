@@ -4,7 +4,9 @@
 // requested screenshot and swaps. Per camera: clear (colour or sky
 // gradient), opaque meshes grouped by material (repeats of one mesh and
 // material become one instanced draw), transparent meshes back to front by
-// render queue, trails, particles. It is the only code that touches GL;
+// render queue, trails, particles; the 3D passes draw into a multisampled
+// target (4 samples) that is resolved before the 2D batch, so silhouette
+// edges are smooth. It is the only code that touches GL;
 // headless runs have no Renderer and everything else keeps working.
 // Needs the Window (and its GL context) to outlive it.
 
@@ -30,6 +32,7 @@ struct RenderStats {
     int uiDrawCalls = 0;   ///< of drawCalls, those of the 2D batch
     int cameras = 0;
     int culled = 0;        ///< mesh renderers skipped as wholly outside a camera's view
+    int samples = 1;       ///< samples per pixel of the 3D passes (1: no multisampling)
 };
 
 class Renderer final : public EngineModule {
@@ -47,6 +50,12 @@ public:
     void Shutdown() override;
 
     const RenderStats& stats() const { return m_stats; }
+    /// Samples per pixel the 3D passes ask for (4 by default, so the edges
+    /// of silhouettes and the horizon are smooth); 1 draws straight into the
+    /// window. Capped by what the driver offers; falls back to 1 when the
+    /// driver refuses a multisampled target (logged once).
+    void SetMultisampling(int samples) { m_samples = samples; }
+    int multisampling() const { return m_samples; }
     /// Writes the next rendered frame to `path` as PNG.
     void RequestScreenshot(std::string path);
     /// Path written by the last screenshot, empty before the first.
@@ -85,6 +94,7 @@ private:
     std::shared_ptr<Material> m_particleMaterial;
     bool m_ready = false;
     bool m_shutDown = false;
+    int m_samples = 4;
 };
 
 }  // namespace eng

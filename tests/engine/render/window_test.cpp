@@ -130,6 +130,36 @@ TEST_F(RenderWindowTest, FlatShadingLightsEachFacetByItsOwnAngle) {
     EXPECT_TRUE(ColorNear(AtWorld(shot, {0.5f, 0.f, -1.f}), {expected, expected, expected}));
 }
 
+TEST_F(RenderWindowTest, MultisamplingSmoothsEdgesAndCanBeTurnedOff) {
+    // A white unlit box turned 20 degrees on a black ground: without
+    // multisampling every pixel of its slanted edges is either white or
+    // black; with four samples the edge pixels take the shares between.
+    camera->backgroundColor = Color::Black();
+    auto white = std::make_shared<Material>(Shader::Unlit(), "White");
+    MeshRenderer* box = MakeMesh("Box", MeshBuilder::Box(Vec3(3.f)), white, {0.f, 0.f, 0.f});
+    box->transform()->SetEulerAngles({0.f, 0.f, 20.f});
+    auto partial = [](const Bitmap& shot) {
+        int count = 0;
+        for (int y = 0; y < shot.height; ++y)
+            for (int x = 0; x < shot.width; ++x) {
+                const float v = shot.GetPixel(x, y).r;
+                count += v > 0.15f && v < 0.85f ? 1 : 0;
+            }
+        return count;
+    };
+    EXPECT_EQ(renderer->multisampling(), 4) << "the game draws with four samples unless told otherwise";
+    const Bitmap smooth = Capture("smooth.png");
+    EXPECT_EQ(renderer->stats().samples, 4);
+    EXPECT_GT(partial(smooth), 300) << "the slanted edges are not anti-aliased";
+    EXPECT_TRUE(ColorNear(AtWorld(smooth, {0.f, 0.f, -1.6f}), Color::White())) << "the box's inside stays solid";
+
+    renderer->SetMultisampling(1);
+    const Bitmap hard = Capture("hard.png");
+    EXPECT_EQ(renderer->stats().samples, 1);
+    EXPECT_LT(partial(hard), 10);
+    EXPECT_TRUE(ColorNear(AtWorld(hard, {0.f, 0.f, -1.6f}), Color::White()));
+}
+
 TEST_F(RenderWindowTest, RepeatedMeshesWithOneMaterialDrawInOneCall) {
     auto tree = MeshBuilder::Cone(0.3f, 1.f, 7);
     auto leaves = std::make_shared<Material>(Shader::Lit(), "Leaves");
