@@ -9,8 +9,6 @@ void InstallAds(const AdsSetup& setup) {
     PublisherServices::SetCurrent(std::make_unique<FacadePublisherServices>());
 }
 
-void BuildAdsOfFirstScene(eng::Scene&) {
-    BuildNativeAdManger();
-}
+void BuildAdsOfFirstScene(eng::Scene&) { BuildPublisherPages(BuildNativeAdManger()); }
 
 }  // namespace game

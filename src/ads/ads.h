@@ -14,6 +14,7 @@
 #include "ads/desktop_publisher.h"
 #include "ads/native_ad_manger.h"
 #include "ads/pay_manager.h"
+#include "ads/publisher_pages.h"
 #include "ads/sponsor_card.h"
 #include "ads/tj_manager.h"
 #include "app/publisher_services.h"
@@ -30,7 +31,7 @@ struct AdsSetup {
 };
 
 void InstallAds(const AdsSetup& setup = {});
-/// The first scene's part: the ad scheduler, kept for the run.
+/// The first scene's part: the ad scheduler and the publisher's pages, kept for the run.
 void BuildAdsOfFirstScene(eng::Scene& scene);
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <optional>
 
 #include "ads/ad_manager.h"
-#include "ads/ad_texts.h"
 #include "ads/core_manager.h"
 #include "ads/internal/ad_shapes.h"
 #include "ads/pay_manager.h"
@@ -17,6 +16,7 @@
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/rect_transform.h"
+#include "ui/framework/strings.h"
 
 namespace game {
 namespace {
@@ -73,10 +73,10 @@ eng::GameObject* AddStrip(eng::Transform* parent, const char* name, int tip) {
     eng::RectTransform* tagRect = eng::EnsureRectTransform(*tag->gameObject());
     tagRect->SetAnchors({0.f, 1.f}, {0.f, 1.f});
     tagRect->SetAnchoredPosition({66.f, -36.f});
-    ads::AddText(tag->transform(), "Label", {96.f, 48.f}, {0.f, 0.f}, ads::Text("ads.sponsor.tag"),
-                 28, eng::Color::White());
+    ads::AddText(tag->transform(), "Label", {96.f, 48.f}, {0.f, 0.f},
+                 Strings::Get("ads.sponsor.tag"), 28, eng::Color::White());
     eng::Text* text = ads::AddText(strip->transform(), "Tip", {820.f, 120.f}, {0.f, 0.f},
-                                   ads::Text("ads.tip." + std::to_string(tip)), 34,
+                                   Strings::Get("ads.tip." + std::to_string(tip)), 34,
                                    eng::Color::FromHex(0x243447));
     eng::RectTransform* textRect = eng::EnsureRectTransform(*text->gameObject());
     textRect->SetStretchFull();

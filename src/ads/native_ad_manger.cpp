@@ -11,7 +11,6 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
 #include "engine/platform/preferences.h"
 #include "engine/tween/tween.h"
 #include "engine/widgets/alpha_group.h"
@@ -21,6 +20,7 @@
 #include "engine/widgets/text.h"
 #include "engine/widgets/ui_tweens.h"
 #include "level/game_manager.h"
+#include "ui/framework/strings.h"
 
 namespace game {
 namespace {
@@ -91,15 +91,9 @@ void NativeAdManger::Awake() {
     });
 }
 
-void NativeAdManger::Start() {}
-
 void NativeAdManger::OnDestroy() {
     m_levelStart.Disconnect();
     if (!m_duplicate && &LevelEventHook() == this) SetLevelEventHook(nullptr);
-}
-
-void NativeAdManger::Update() {
-    if (handlesBackKey && eng::Input::GetBackKeyDown()) OnBackKey();
 }
 
 bool NativeAdManger::IsAdReady(const std::string& placement) {
@@ -111,7 +105,7 @@ bool NativeAdManger::IsAdReady(const std::string& placement) {
 
 void NativeAdManger::OpenAd(const std::string& placement, std::function<void()> action) {
     if (!IsAdReady(placement)) {
-        PopTip(kNotReadyTip);
+        PopTip(Strings::Get(kNotReadyTip));
         return;
     }
     Qd::ADManager& ads = Qd::ADManager::Instance();
@@ -125,7 +119,7 @@ void NativeAdManger::OpenAd(const std::string& placement, std::function<void()> 
         if (watched) {
             if (action) action();
         } else if (NativeAdManger* manager = NativeAdManger::Instance()) {
-            manager->PopTip(kNotWatchedTip);
+            manager->PopTip(Strings::Get(kNotWatchedTip));
         }
     });
 }

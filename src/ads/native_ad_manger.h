@@ -8,7 +8,7 @@
 // native advertisement, which take turns. Level entered / won / failed are
 // reported at most once per level (the highest level reported is kept in the
 // preferences). It handles the back key (the exit dialog) and shows short
-// floating notices. Frame: Update (back key); everything on the main thread.
+// floating notices. Everything on the main thread.
 
 #include <functional>
 #include <string>
@@ -30,8 +30,11 @@ namespace game {
 class NativeAdManger final : public eng::SingletonComponent<NativeAdManger>,
                              public ALevelEventHook {
   public:
-    static constexpr const char* kNotReadyTip = "视频广告未加载完成，请稍后再试！";
-    static constexpr const char* kNotWatchedTip = "视频广告未观看完整！";
+    /// Keys of the notices' texts in the strings table.
+    static constexpr const char* kNotReadyTip =
+        "ads.video.not_ready";  ///< "视频广告未加载完成，请稍后再试！"
+    static constexpr const char* kNotWatchedTip =
+        "ads.video.not_watched";  ///< "视频广告未观看完整！"
     static constexpr const char* kEnterKey = "levelEnter";
     static constexpr const char* kFinishKey = "levelFinish";
     static constexpr const char* kFailKey = "levelFail";
@@ -51,8 +54,6 @@ class NativeAdManger final : public eng::SingletonComponent<NativeAdManger>,
     float cur_time = 0.f;   ///< when it was shown (unscaled s)
 
     void Awake() override;
-    void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
     /// Rewarded video: `action` runs only after a fully watched video.
@@ -73,15 +74,13 @@ class NativeAdManger final : public eng::SingletonComponent<NativeAdManger>,
     /// A floating notice; the same text again within 0.3 s is not shown.
     void PopTip(const std::string& text);
 
-    /// The device back key: the publisher's exit dialog when it has one,
-    /// else the game pauses under the game's own exit dialog.
+    /// The device back key (the screens hand it over at their root page):
+    /// the publisher's exit dialog when it has one, else the game pauses
+    /// under the game's own exit dialog; again on the open dialog closes it.
     void OnBackKey();
     /// The exit dialog's buttons: quit now; close the dialog and play on.
     void OnCloseGame();
     void OnCloseExit();
-
-    /// Whether Update reacts to the back key itself (the screens may route it).
-    bool handlesBackKey = true;
 
   private:
     bool IsDuplicate() const;

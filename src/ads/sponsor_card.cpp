@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ads/ad_texts.h"
 #include "ads/internal/ad_shapes.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -14,6 +13,7 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/text.h"
+#include "ui/framework/strings.h"
 
 namespace game {
 namespace {
@@ -121,9 +121,10 @@ void SponsorCard::Show(const std::string& adName, float seconds, bool closeEarly
     m_rewarded = rewarded;
     m_shownSeconds = -1;
     m_tip = NextTip()++ % kTipCount;
-    if (eng::Text* tip = tipText.get()) tip->text = ads::Text("ads.tip." + std::to_string(m_tip));
+    if (eng::Text* tip = tipText.get())
+        tip->text = Strings::Get("ads.tip." + std::to_string(m_tip));
     if (eng::Text* footer = footerText.get())
-        footer->text = ads::Text(m_rewarded ? "ads.sponsor.reward" : "ads.sponsor.plain");
+        footer->text = Strings::Get(m_rewarded ? "ads.sponsor.reward" : "ads.sponsor.plain");
     if (eng::Image* body = carBody.get()) body->color = kCarColors[m_tip];
     if (eng::Image* cabin = carCabin.get()) cabin->color = kCarColors[m_tip];
     ShowTime();
@@ -151,7 +152,8 @@ void SponsorCard::Update() {
         return;
     }
     if (wasRunning && m_elapsed >= m_seconds) {
-        if (eng::Text* footer = footerText.get()) footer->text = ads::Text("ads.sponsor.rewarded");
+        if (eng::Text* footer = footerText.get())
+            footer->text = Strings::Get("ads.sponsor.rewarded");
         if (!m_rewarded) {
             Finish(true);
             return;
@@ -206,8 +208,8 @@ SponsorCard* BuildSponsorCard() {
     eng::Image* tag = AddImage(bar->transform(), "AdTag", {140.f, 64.f}, {-420.f, -20.f},
                                eng::Color(1.f, 1.f, 1.f, 0.22f), RoundedSprite(32));
     tag->raycastTarget = false;
-    AddText(tag->transform(), "Label", {140.f, 64.f}, {0.f, 0.f}, Text("ads.sponsor.tag"), 34,
-            eng::Color::White());
+    AddText(tag->transform(), "Label", {140.f, 64.f}, {0.f, 0.f}, Strings::Get("ads.sponsor.tag"),
+            34, eng::Color::White());
 
     eng::Image* timer = AddImage(bar->transform(), "Countdown", {96.f, 96.f}, {230.f, -20.f}, kGold,
                                  CircleSprite());
@@ -218,8 +220,8 @@ SponsorCard* BuildSponsorCard() {
     eng::Image* closeImage =
         AddImage(bar->transform(), "CloseButton", {190.f, 96.f}, {390.f, -20.f},
                  eng::Color(1.f, 1.f, 1.f, 0.92f), RoundedSprite(48));
-    AddText(closeImage->transform(), "Label", {190.f, 96.f}, {0.f, 0.f}, Text("ads.sponsor.close"),
-            44, kInk, eng::TextAnchor::MiddleCenter, true);
+    AddText(closeImage->transform(), "Label", {190.f, 96.f}, {0.f, 0.f},
+            Strings::Get("ads.sponsor.close"), 44, kInk, eng::TextAnchor::MiddleCenter, true);
     auto* close = closeImage->gameObject()->AddComponent<eng::Button>();
     close->targetGraphic = closeImage;
 
@@ -235,8 +237,8 @@ SponsorCard* BuildSponsorCard() {
              {0.f, headerY - kHeaderHeight * 0.25f}, kGreen)
         ->raycastTarget = false;
     AddText(cardT, "Title", {kCardSize.x - 80.f, kHeaderHeight}, {0.f, headerY},
-            Text("ads.sponsor.title"), 72, eng::Color::White(), eng::TextAnchor::MiddleCenter,
-            true);
+            Strings::Get("ads.sponsor.title"), 72, eng::Color::White(),
+            eng::TextAnchor::MiddleCenter, true);
 
     SponsorCard* sponsor = root->AddComponent<SponsorCard>();
     BuildPicture(cardT, *sponsor);
@@ -258,7 +260,7 @@ SponsorCard* BuildSponsorCard() {
                                 42, kGreen, eng::TextAnchor::MiddleCenter, true);
 
     AddText(top, "Brand", {900.f, 60.f}, {0.f, kCardPos.y - kCardSize.y * 0.5f - 80.f},
-            Text("ads.sponsor.brand"), 36, eng::Color(1.f, 1.f, 1.f, 0.6f));
+            Strings::Get("ads.sponsor.brand"), 36, eng::Color(1.f, 1.f, 1.f, 0.6f));
 
     sponsor->countdownText = countdown;
     sponsor->tipText = tip;

@@ -29,6 +29,7 @@ class AdsFixture : public ::testing::Test {
     /// Writes publisher.json (empty: none) and installs the advertising layer.
     void Install(const std::string& publisherJson = {},
                  std::optional<game::PublisherServices::AdMode> mode = {}) {
+        eng::Application::SetContentPath(CRESTLINE_DATA_DIR);  // the strings table
         if (!publisherJson.empty()) folder.Write("publisher.json", publisherJson);
         game::AdsSetup setup;
         setup.ads = mode;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "ads/ads.h"
 #include "engine/render/bitmap.h"
@@ -29,30 +30,48 @@ float Share(const eng::Bitmap& shot, eng::Color color, int top = 0, int bottom =
     return static_cast<float>(near) / static_cast<float>(shot.width * (bottom - top));
 }
 
-TEST(SponsorCardWindow, TheCardShowsItsTitleCountdownAndTip) {
-    test::PlaySession session({true, "smart", ""}, true);
-    ASSERT_NE(eng::Renderer::TryGet(), nullptr)
-        << "no renderer: the offscreen video driver did not open a window";
-    game::InstallAds();
-    game::RegisterInitScene(game::BuildAdsOfFirstScene);
-    session.OpenFromFirstScene();
-    ASSERT_TRUE(session.WaitForLevel(20.0));
-    ASSERT_TRUE(
-        session.RunUntil([&] { return session.gm()->gameState == game::GameState::InGame; }, 1.0));
-    game::NativeAdManger::Instance()->OpenAd("level_win_kvtr", [] {});
-    session.Frames(30);
-
-    const std::string path = (session.root() / "sponsor_card.png").string();
+// The next frame as a picture; CRESTLINE_KEEP_FRAMES=<folder> keeps it for a look.
+eng::Bitmap Capture(test::PlaySession& session, const std::string& name) {
+    const std::string path = (session.root() / name).string();
     eng::Renderer::TryGet()->RequestScreenshot(path);
     session.Frame();
     eng::Bitmap shot;
     std::string error;
-    ASSERT_TRUE(eng::Bitmap::Load(path, shot, &error)) << error;
+    EXPECT_TRUE(eng::Bitmap::Load(path, shot, &error)) << error;
     if (const char* keep = std::getenv("CRESTLINE_KEEP_FRAMES")) {
         std::error_code ignored;
-        std::filesystem::copy_file(path, std::filesystem::path(keep) / "sponsor_card.png",
+        std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
                                    std::filesystem::copy_options::overwrite_existing, ignored);
     }
+    return shot;
+}
+
+class AdsWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        session =
+            std::make_unique<test::PlaySession>(game::LevelPlaySetup{true, "smart", ""}, true);
+        ASSERT_NE(eng::Renderer::TryGet(), nullptr)
+            << "no renderer: the offscreen video driver did not open a window";
+        game::InstallAds();
+        game::RegisterInitScene(game::BuildAdsOfFirstScene);
+        session->OpenFromFirstScene();
+        ASSERT_TRUE(session->WaitForLevel(20.0));
+        ASSERT_TRUE(session->RunUntil(
+            [&] { return session->gm()->gameState == game::GameState::InGame; }, 1.0));
+    }
+    void TearDown() override {
+        session.reset();
+        game::ResetDesktopPublisher();
+        game::PublisherServices::SetCurrent(nullptr);
+    }
+    std::unique_ptr<test::PlaySession> session;
+};
+
+TEST_F(AdsWindow, TheSponsorCardShowsItsTitleCountdownAndTip) {
+    game::NativeAdManger::Instance()->OpenAd("level_win_kvtr", [] {});
+    session->Frames(30);
+    const eng::Bitmap shot = Capture(*session, "sponsor_card.png");
 
     // Where the header band lies: the card is centred 20 reference px low.
     const float scale = eng::Canvas::ComputeScaleFactor({float(shot.width), float(shot.height)},
@@ -72,6 +91,15 @@ TEST(SponsorCardWindow, TheCardShowsItsTitleCountdownAndTip) {
     EXPECT_GT(Share(shot, eng::Color::FromHex(0xFFC53A)), 0.002f)
         << "no gold countdown or progress";
     EXPECT_GT(Share(shot, eng::Color::FromHex(0x243447), 0, -1, 0.15f), 0.002f) << "no tip text";
+}
+
+TEST_F(AdsWindow, TheBackKeyAtTheRootShowsTheExitDialogOverThePausedGame) {
+    game::NativeAdManger::Instance()->OnBackKey();
+    session->Frames(2);
+    const eng::Bitmap shot = Capture(*session, "exit_dialog.png");
+    EXPECT_GT(Share(shot, eng::Color::FromHex(0xE8453C)), 0.02f) << "no red title band";
+    EXPECT_GT(Share(shot, eng::Color::FromHex(0x2BB673)), 0.01f) << "no green play-on button";
+    EXPECT_GT(Share(shot, eng::Color::White(), 0, -1, 0.04f), 0.1f) << "no white dialog";
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "ads_fixture.h"
 #include "engine/core/time.h"
+#include "ui/framework/back_key.h"
+#include "ui/framework/push_button.h"
+#include "ui/framework/strings.h"
 
 namespace {
 
@@ -62,7 +65,7 @@ TEST_F(NativeAdMangerTest, TheRewardRunsOnlyAfterAVideoWatchedToTheEnd) {
         EXPECT_EQ(rewards, 0);  // never before the end
         Seconds(2.f);
         EXPECT_EQ(rewards, c.rewards);
-        EXPECT_EQ(manager->cur_tip, c.tip);
+        EXPECT_EQ(manager->cur_tip, *c.tip ? game::Strings::Get(c.tip) : "");
         game::ResetDesktopPublisher();
     }
 }
@@ -171,26 +174,53 @@ TEST_F(NativeAdMangerTest, BannerAndNativeAdvertisementTakeTurns) {
     }
 }
 
-TEST_F(NativeAdMangerTest, TheBackKeyPausesUnderTheExitDialogAndItsCloseButtonResumes) {
+TEST_F(NativeAdMangerTest, TheBackKeyPausesUnderTheExitDialogWhichTheBackKeyOrItsButtonCloses) {
     NativeAdManger* manager = Make(R"({"interstitials": {"exit_game": 0}})");
-    eng::GameObject* dialog = eng::GameObject::Create("ExitDialog");
-    dialog->SetActive(false);
-    manager->exitPanel = dialog;
+    game::PublisherPagesUI* pages = game::BuildPublisherPages(manager);
+    Frames(1);
+    eng::GameObject* dialog = manager->exitPanel.get();
+    ASSERT_NE(dialog, nullptr);
     RecordPlatform();
     eng::LogCapture log;
     manager->OnBackKey();
     EXPECT_EQ(log.Count("---Not SupportExit"), 1);
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.f);
     EXPECT_TRUE(dialog->activeSelf());
+    EXPECT_EQ(pages->activePopup(), dialog->GetComponent<game::ExitPanel>());
     EXPECT_EQ(m_calls.front(), "open exit_game");
-    manager->OnCloseExit();
-    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+    // While a page shows, the back key closes it and the game plays on.
+    ASSERT_TRUE(game::BackKey::handler);
+    game::BackKey::Dispatch();
     EXPECT_FALSE(dialog->activeSelf());
-    // Back on the open dialog closes it again.
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+    EXPECT_FALSE(game::BackKey::handler);
+    // Its play-on button restores the time scale too; back on the open dialog closes it.
+    manager->OnBackKey();
+    dialog->GetComponent<game::ExitPanel>()->cancelButton->InvokeOnClick();
+    EXPECT_FALSE(dialog->activeSelf());
+    EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
     manager->OnBackKey();
     manager->OnBackKey();
     EXPECT_FALSE(dialog->activeSelf());
     EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+}
+
+TEST_F(NativeAdMangerTest, TheLegalAndMoreGamesPagesAreTheGamesOwnPopups) {
+    NativeAdManger* manager = Make();
+    game::PublisherPagesUI* pages = game::BuildPublisherPages(manager);
+    Frames(1);
+    Qd::PayManager::Instance().OpenPrivacyPolicy();
+    auto* legal = dynamic_cast<game::LegalPagePopup*>(pages->activePopup());
+    ASSERT_NE(legal, nullptr);
+    EXPECT_EQ(legal->title->text, game::Strings::Get("ads.privacy.title"));
+    Qd::PayManager::Instance().OpenUserAgreementByWeb();
+    EXPECT_EQ(legal->title->text, game::Strings::Get("ads.agreement.title"));
+    Qd::CoreManager::Instance().OpenMoreGame();  // replaces the legal page
+    EXPECT_NE(dynamic_cast<game::MoreGamesPopup*>(pages->activePopup()), nullptr);
+    EXPECT_FALSE(legal->gameObject()->activeSelf());
+    pages->activePopup()->Close();
+    EXPECT_EQ(pages->activePopup(), nullptr);
+    EXPECT_FALSE(game::BackKey::handler);
 }
 
 }  // namespace
