@@ -132,9 +132,9 @@ std::vector<eng::Vec2> CrestProfile(SilhouetteShape shape, uint32_t seed) {
                     out.push_back({s + w, 0.28f});
                 });
         case SilhouetteShape::Stacks:
-            return Apart(n, 5, 0.03f,
+            return Apart(n, 9, 0.03f,
                          [](std::vector<eng::Vec2>& out, float s, float step, ShapeNoise& r) {
-                             const float w = step * r.Range(0.12f, 0.28f), top = r.Range(0.5f, 1.f);
+                             const float w = step * r.Range(0.15f, 0.3f), top = r.Range(0.5f, 1.f);
                              out.push_back({s, 0.02f});
                              out.push_back({s + w * 0.1f, top * 0.8f});
                              out.push_back({s + w * 0.3f, top});
@@ -200,12 +200,14 @@ std::vector<eng::Vec2> CrestProfile(SilhouetteShape shape, uint32_t seed) {
             return out;
         }
         case SilhouetteShape::Volcano:
-            return Sampled(200, [&](float u) {
+            return Sampled(240, [&](float u) {
+                // One steep cone in the middle of the view, low foothills elsewhere.
                 const float x =
                     std::min(u, 1.f - u) * 2.f;  // 0 at the crater, 1 half a period away
-                const float cone = 1.f - Smooth01(0.f, 0.7f, x) * 0.85f - 0.12f * x;
-                const float crater = x < 0.06f ? 0.06f * (1.f - x / 0.06f) : 0.f;
-                return cone - crater + 0.04f * std::sin(kTwoPi * 13.f * u + p2);
+                const float hills = 0.16f + 0.05f * std::sin(kTwoPi * 9.f * u + p2);
+                const float cone = 1.f - 3.2f * x;
+                const float crater = x < 0.025f ? 0.07f * (1.f - x / 0.025f) : 0.f;
+                return std::max(cone, hills) - crater;
             });
         case SilhouetteShape::Sea:
             return Sampled(96,
