@@ -9,6 +9,8 @@ void InstallAds(const AdsSetup& setup) {
     PublisherServices::SetCurrent(std::make_unique<FacadePublisherServices>());
 }
 
-void BuildAdsOfFirstScene(eng::Scene&) { BuildPublisherPages(BuildNativeAdManger()); }
+void BuildAdsOfFirstScene(eng::Scene&) {
+    BuildPublisherPages(BuildNativeAdManger());
+}
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/widgets/image.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/text.h"
+#include "ui/framework/back_key.h"
 #include "ui/framework/strings.h"
 
 namespace game {
@@ -128,6 +129,10 @@ void SponsorCard::Show(const std::string& adName, float seconds, bool closeEarly
     if (eng::Image* body = carBody.get()) body->color = kCarColors[m_tip];
     if (eng::Image* cabin = carCabin.get()) cabin->color = kCarColors[m_tip];
     ShowTime();
+    eng::Handle<SponsorCard> self(this);
+    m_backKeyBefore = std::exchange(BackKey::handler, [self] {
+        if (SponsorCard* card = self.get()) card->Close();
+    });
     gameObject()->SetActive(true);
     eng::LogInfo(eng::Format("Sponsor card \"{0}\" for {1} s", adName, m_seconds));
 }
@@ -170,6 +175,8 @@ void SponsorCard::Close() {
 void SponsorCard::Finish(bool watched) {
     if (!isShowing()) return;
     gameObject()->SetActive(false);
+    BackKey::handler = std::move(m_backKeyBefore);
+    m_backKeyBefore = nullptr;
     eng::LogInfo(eng::Format("Sponsor card \"{0}\" closed after {1} s, {2}", m_adName, m_elapsed,
                              watched ? "watched" : "not watched"));
     Finished to = std::move(m_onFinished);

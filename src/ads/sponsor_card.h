@@ -4,7 +4,8 @@
 // time and a close button. It runs for the publisher settings' adSeconds;
 // closed before the end it counts as not watched. In "abort" mode it closes
 // itself half way, as a player who gives up would. It lives in the persistent
-// scene on its own canvas above every screen and blocks the input under it.
+// scene on its own canvas above every screen and blocks the input under it;
+// the back key closes it early, as on a phone.
 // Frame: Update while shown.
 
 #include <functional>
@@ -73,7 +74,8 @@ class SponsorCard final : public eng::Component {
         std::string adName;
         Finished to;
     };
-    std::vector<Deferred> m_deferred;  ///< requests refused while shown
+    std::vector<Deferred> m_deferred;       ///< requests refused while shown
+    std::function<void()> m_backKeyBefore;  ///< the back key's owner before the card took it
     eng::ScopedConnection m_closeClick;
 
     friend SponsorCard* BuildSponsorCard();

@@ -18,6 +18,7 @@
 #include "engine/tween/tween_module.h"
 #include "engine/widgets/widgets.h"
 #include "test_support.h"
+#include "ui/framework/back_key.h"
 
 namespace test {
 
@@ -44,6 +45,7 @@ class AdsFixture : public ::testing::Test {
         game::PublisherServices::SetCurrent(nullptr);
         eng::Analytics::Shutdown();
         eng::Time::SetTimeScale(1.f);
+        game::BackKey::handler = nullptr;  // a card left showing keeps it
     }
 
     void Frames(int n) { engine.RunFrames(n); }

@@ -4,6 +4,7 @@
 
 #include "ads_fixture.h"
 #include "engine/audio/audio_source.h"
+#include "ui/framework/back_key.h"
 
 namespace {
 
@@ -126,10 +127,13 @@ TEST_F(AdManagerTest, TheSponsorCardCountsDownAndAnswersByHowItEnded) {
         std::string file;
         float closeAt;  // s at which the player presses close; < 0: never
         bool watched;
+        bool byBackKey = false;  // the back key instead of the close button
     };
     const std::vector<Case> cases = {
         {"ready, run to the end", R"({"ads": "ready", "adSeconds": 2})", -1.f, true},
         {"ready, closed early", R"({"ads": "ready", "adSeconds": 2})", 1.f, false},
+        {"ready, back key early", R"({"ads": "ready", "adSeconds": 2})", 1.f, false, true},
+        {"ready, closed in the last moment", R"({"ads": "ready", "adSeconds": 2})", 2.2f, true},
         {"abort closes itself early", R"({"ads": "abort", "adSeconds": 2})", -1.f, false},
     };
     for (const Case& c : cases) {
@@ -145,11 +149,15 @@ TEST_F(AdManagerTest, TheSponsorCardCountsDownAndAnswersByHowItEnded) {
         EXPECT_FLOAT_EQ(std::ceil(card->remaining()), 2.f);
         if (c.closeAt >= 0.f) {
             Seconds(c.closeAt - 0.5f);
-            card->closeButton->onClick.Raise();
+            if (c.byBackKey)
+                game::BackKey::Dispatch();
+            else
+                card->closeButton->onClick.Raise();
         }
         Seconds(3.f);
         EXPECT_FALSE(card->isShowing());
         EXPECT_EQ(answers, std::vector<bool>{c.watched});
+        EXPECT_FALSE(game::BackKey::handler);  // handed back
         game::ResetDesktopPublisher();
     }
 }
