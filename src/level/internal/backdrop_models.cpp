@@ -432,6 +432,25 @@ void BuildDrift(eng::GameObject& root, const SkyDecorLook& decor, const std::str
     }
 }
 
+/// Light strips that drift over a sea layer: the sun glinting on the swell.
+void BuildGlints(eng::GameObject& root, const SilhouetteLook& sea, float depth,
+                 const std::string& name, ShapeNoise& n) {
+    eng::GameObject* waves = Group(root, "Glints", {0.f, sea.base * depth, depth - 2.f});
+    auto mesh = eng::MeshBuilder::Box({1.f, 0.22f, 0.1f}, "Glint");
+    auto material = UnlitColor(name + " Glint", Mix(sea.color, sea.accent, 0.7f));
+    const float reach = depth * kHalfWidth + 8.f;
+    for (int i = 0; i < 12; ++i) {
+        const float y = -depth * n.Range(0.004f, 0.035f);
+        eng::GameObject* glint = MeshChild(*waves, "Glint", mesh, material, {reach, y, 0.f});
+        // Nearer the shore (lower) the strips look longer.
+        glint->transform()->SetLocalScale(
+            {depth * n.Range(0.008f, 0.016f) * (1.f - y / depth * 12.f), 1.f + n.Range(0.f, 0.6f),
+             1.f});
+        Loop(*glint, glint->transform(), {reach, y, 0.f}, {-reach, y, 0.f}, n.Range(24.f, 40.f),
+             0.f, n.Next());
+    }
+}
+
 }  // namespace
 
 void BuildBackground(eng::GameObject& root, const EnviroLook& look, const std::string& name,
@@ -459,6 +478,7 @@ void BuildBackground(eng::GameObject& root, const EnviroLook& look, const std::s
         element->SetSpeed(layer.speed);
         element->SetWrapWidth(LayerPeriod(depth));
         elements.emplace_back(element);
+        if (layer.shape == SilhouetteShape::Sea) BuildGlints(root, layer, depth, name, noise);
     }
     manager->SetElements(std::move(elements));
 
