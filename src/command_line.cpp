@@ -33,6 +33,8 @@ std::string UsageText(const std::string& program) {
            "  --screenshot PATH    write a PNG of the last frame to PATH (windowed runs)\n"
            "  --start-level        start the next level at once; in a window the game then\n"
            "                       goes on by itself after each result (next level or retry)\n"
+           "  --level NAME         play the level NAME first (a file of the content's levels\n"
+           "                       folder, e.g. Level_10 or Tournament_CN) instead of the next level\n"
            "  --bot hold|smart     let a driving bot hold the finger down ('smart' also\n"
            "                       lifts it in the air to land level)\n"
            "  --report PATH        at exit, write a JSON summary of the run to PATH\n"
@@ -83,6 +85,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.screenshotPath) || o.screenshotPath.empty()) return fail("--screenshot needs a file path");
         } else if (a == "--report") {
             if (!value(o.reportPath) || o.reportPath.empty()) return fail("--report needs a file path");
+        } else if (a == "--level") {
+            if (!value(o.level) || o.level.empty()) return fail("--level needs a level name (e.g. Level_03, Tournament_CN)");
         } else if (a == "--bot") {
             if (!value(o.bot)) return fail("--bot needs 'hold' or 'smart'");
             if (o.bot != "hold" && o.bot != "smart") return fail("--bot needs 'hold' or 'smart', got '" + o.bot + "'");

@@ -22,6 +22,7 @@ struct Options {
     std::string bot;                  ///< "", "hold" or "smart"
     std::string reportPath;           ///< JSON report written at exit
     std::string ads;                  ///< "", "ready", "none" or "abort"
+    std::string level;                ///< level template to play first ("" = the next level)
 };
 
 struct ParseResult {

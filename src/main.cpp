@@ -52,7 +52,7 @@ int Run(const game::Options& options) {
     play.startLevel = options.startLevel;
     play.bot = options.bot;
     play.reportPath = options.reportPath;
-    if (!game::InstallLevelPlay(play, error)) {
+    if (!game::InstallLevelPlay(play, error, options.level)) {
         eng::LogError(error);
         return 1;
     }

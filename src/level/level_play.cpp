@@ -1,5 +1,6 @@
 #include "level/level_play.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/authored_content.h"
@@ -10,6 +11,7 @@
 #include "engine/physics/layer_mask.h"
 #include "content/content.h"
 #include "level/element_templates.h"
+#include "level/level_template_info.h"
 #include "level/play_content.h"
 #include "level/track_objects.h"
 #include "terrain/track_triggers.h"
@@ -29,7 +31,8 @@ void NameLayer(int layer, const char* name) {
 
 }  // namespace
 
-bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error) {
+bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error,
+                      const std::string& firstLevel) {
     const AuthoredContent& content = Authored();
     if (!content.loaded) {
         error = "level play needs the content: load it before setting up level play";
@@ -83,6 +86,19 @@ bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error) {
 
     MainSceneOptions scene;
     scene.startLevelAtOnce = setup.startLevel;
+    if (!firstLevel.empty()) {
+        const bool known =
+            std::any_of(levels.levels.begin(), levels.levels.end(),
+                        [&](const LevelFileDef& def) { return def.name == firstLevel; });
+        if (!known) {
+            error = "unknown level \"" + firstLevel + "\": no file of " +
+                    (root / kLevelFolder).lexically_normal().string() + "/ defines it";
+            return false;
+        }
+        scene.firstLevel = firstLevel;
+        // A tournament win runs its podium ceremony before the game goes on.
+        if (LevelTemplateType(firstLevel) == LevelType::Tournament) scene.continueDelay = 7.f;
+    }
     // Players in a window go on from level to level; automation (headless)
     // stops at the first result so reports describe it.
     scene.continueAfterResult = setup.startLevel && !eng::Application::isHeadless();

@@ -39,6 +39,9 @@ inline constexpr const char* kEnvironmentLooksFile = "environment_looks.json";
 
 /// Sets level play up; false with `error` naming the file and the problem
 /// when the content cannot make levels (the program then stops).
-bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error);
+/// `firstLevel` names a level template to play first instead of the
+/// player's next level (automation); an unknown name is an error.
+bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error,
+                      const std::string& firstLevel = "");
 
 }  // namespace game

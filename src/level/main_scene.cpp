@@ -12,6 +12,8 @@
 #include "level/game_manager.h"
 #include "level/input_manager.h"
 #include "level/level.h"
+#include "level/level_choice.h"
+#include "level/play_content.h"
 #include "level/track_objects.h"
 #include "vehicle/sound_manager.h"
 
@@ -73,7 +75,21 @@ void LevelStarter::Start() {
         });
     }
     if (!options.loadNextLevelOnStart) return;
-    if (GameManager* gm = GameManager::Instance()) gm->LoadNextLevel();
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    if (options.firstLevel.empty()) {
+        gm->LoadNextLevel();
+        return;
+    }
+    // A nation's level is raced against that nation, as the tournament start does.
+    const PlayContent content = CurrentPlayContent();
+    if (content.assets && content.datas) {
+        const auto& nations = content.assets->listNationInfos;
+        for (size_t i = 0; i < nations.size(); ++i)
+            if (nations[i].level.name() == options.firstLevel)
+                content.datas->SetLastRndOpponentNationIndex(static_cast<int32_t>(i));
+    }
+    gm->LoadLevel(NamedTemplate(options.firstLevel), kTemplateLevelIndex);
 }
 
 void LevelStarter::OnDestroy() { m_levelEnd.Disconnect(); }

@@ -7,6 +7,7 @@
 // `extra` hook. Registration only; the scene is built when it is loaded.
 
 #include <functional>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -21,6 +22,8 @@ struct MainSceneOptions {
     /// Ask the game manager for the player's next level when the scene opens
     /// (the home panel does this once it exists).
     bool loadNextLevelOnStart = true;
+    /// Load this level template instead of the next level (automation).
+    std::string firstLevel;
     /// Start each loaded level at once instead of waiting for a start button.
     bool startLevelAtOnce = false;
     /// Until the result screens exist: a few seconds after a level ends, go

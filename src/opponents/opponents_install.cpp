@@ -39,7 +39,15 @@ class OpponentHooks final : public ARaceOpponentHooks {
         eng::Transform* canvas = level.fakeIdContainer();
         if (!recipe || !canvas) return nullptr;
         FakeId* label = recipe->InstantiateAs<FakeId>(canvas);
-        if (label) label->Init(car);
+        if (!label) return nullptr;
+        label->Init(car);
+        // The player's label at a win shows its place at once (opponents get
+        // theirs from the level right after the race set-up).
+        if (!car.IsOpponent()) {
+            const int n = static_cast<int>(level.cars.size());
+            for (int i = 0; i < n; ++i)
+                if (level.cars[static_cast<size_t>(i)].get() == &car) label->UpdateRank(n - i);
+        }
         return label;
     }
 };

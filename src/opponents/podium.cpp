@@ -227,13 +227,14 @@ void RegisterPodiumTemplate(const std::string& name) {
 
         // The podium view: in front of the steps, a little above, looking at them.
         eng::GameObject* view = eng::GameObject::Create("PodiumCamera", root.transform());
-        const eng::Vec3 eye{0.f, 4.f, -12.f};
-        const eng::Vec3 target{0.f, 1.8f, 0.f};
+        // Far enough back that the three steps fit a portrait screen.
+        const eng::Vec3 eye{0.f, 5.f, -18.f};
+        const eng::Vec3 target{0.f, 2.4f, 0.f};
         view->transform()->SetLocalPosition(eye);
         view->transform()->SetLocalRotation(eng::LookRotation(target - eye));
         auto* camera = view->AddComponent<eng::VirtualCamera>();
         camera->priority = 0;
-        camera->fieldOfView = 50.f;
+        camera->fieldOfView = 55.f;
         camera->farClipPlane = 1000.f;
         parts.podiumVirtualCamera = camera;
 

@@ -18,13 +18,14 @@ TEST(CommandLineTest, ValidOptions) {
     EXPECT_TRUE(r.options.offline);
     for (const char* mode : {"ready", "none", "abort"})
         EXPECT_EQ(game::ParseCommandLine({"--ads", mode}).options.ads, mode);
+    EXPECT_EQ(game::ParseCommandLine({"--level", "Tournament_CN"}).options.level, "Tournament_CN");
 }
 
 TEST(CommandLineTest, Errors) {
     const std::vector<std::vector<std::string>> bad = {
         {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--seed", "abc"},
         {"--bot", "crazy"}, {"--data-dir"}, {"--data-dir", ""},
-        {"--ads"}, {"--ads", "sometimes"},
+        {"--ads"}, {"--ads", "sometimes"}, {"--level"}, {"--level", ""},
     };
     for (const auto& args : bad) EXPECT_NE(game::ParseCommandLine(args).error, "") << args[0];
 }
@@ -32,7 +33,7 @@ TEST(CommandLineTest, Errors) {
 TEST(CommandLineTest, UsageListsEveryOption) {
     const std::string usage = game::UsageText("crestline");
     for (const char* o : {"--help", "--headless", "--frames", "--seed", "--data-dir", "--content-dir", "--offline",
-                          "--screenshot", "--start-level", "--bot", "--report", "--ads"})
+                          "--screenshot", "--start-level", "--bot", "--report", "--ads", "--level"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 
