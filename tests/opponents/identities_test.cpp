@@ -177,14 +177,15 @@ TEST_F(Identities, ThePlayersLabelShowsTheNameAsStoredAndNationSevenWithoutAHome
     EXPECT_EQ(label->shownNation(), FakeId::kDefaultPlayerNation);
     EXPECT_EQ(label->originFlag()->sprite,
               FlagPictures::Find(assets.listNationInfos[7].flagSprite.name));
+    EXPECT_EQ(label->rankText()->text, "#4") << "it shows the player's place at once";
 }
 
 TEST_F(Identities, TheBadgeBouncesOnlyWhenTheRankChanges) {
     game::Level* level = LoadLevel();
     // A fresh label: its first rank bounces, the same rank again does not.
-    game::CarController* player = level->vehicle();
-    game::RaceOpponents::AttachPlayerNamePlate(*level, *player);
-    FakeId* label = LabelOf(player);
+    FakeId* label = eng::TemplateLibrary::Find(assets.fakeIdPrefab.name())
+                        ->InstantiateAs<FakeId>(level->fakeIdContainer());
+    label->Init(*level->vehicle());
     ASSERT_EQ(label->rank(), 0);
     eng::Transform* badge = label->rankImage()->transform();
     label->UpdateRank(1);
