@@ -13,6 +13,7 @@
 #include "level/level_play.h"
 #include "opponents/opponents.h"
 #include "runtime.h"
+#include "ui/main_scene_ui.h"
 #include "engine/core/core.h"
 #include "engine/platform/culture.h"
 #include "engine/platform/data_folder.h"
@@ -65,6 +66,7 @@ int Run(const game::Options& options) {
     game::AdsSetup ads;
     if (!options.ads.empty()) ads.ads = game::PublisherServices::ParseAdMode(options.ads);
     game::InstallAds(ads);
+    game::InstallScreens({});
     game::RegisterInitScene(game::BuildAdsOfFirstScene);
     eng::SceneManager::LoadScene("InitScene");
     runtime->Run();

@@ -21,8 +21,8 @@ namespace game {
 
 namespace {
 
-std::vector<std::function<void(eng::Scene&)>>& Extras() {
-    static std::vector<std::function<void(eng::Scene&)>> extras;
+std::vector<std::pair<std::string, std::function<void(eng::Scene&)>>>& Extras() {
+    static std::vector<std::pair<std::string, std::function<void(eng::Scene&)>>> extras;
     return extras;
 }
 
@@ -33,8 +33,17 @@ MainSceneOptions& mainSceneOptions() {
     return options;
 }
 
-void AddMainSceneExtra(std::function<void(eng::Scene&)> extra) {
-    if (extra) Extras().push_back(std::move(extra));
+void SetMainSceneExtra(const std::string& key, std::function<void(eng::Scene&)> extra) {
+    auto& extras = Extras();
+    for (auto it = extras.begin(); it != extras.end(); ++it) {
+        if (it->first != key) continue;
+        if (extra)
+            it->second = std::move(extra);
+        else
+            extras.erase(it);
+        return;
+    }
+    if (extra) extras.emplace_back(key, std::move(extra));
 }
 
 void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::Scene&)> extra) {
@@ -62,7 +71,7 @@ void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::
         eng::GameObject::Create("LevelStarter")->AddComponent<LevelStarter>()->options =
             mainSceneOptions();
         if (extra) extra(scene);
-        for (const auto& more : Extras()) more(scene);
+        for (const auto& more : Extras()) more.second(scene);
     });
 }
 
@@ -98,7 +107,7 @@ void LevelStarter::Update() {
     GameManager* gm = GameManager::Instance();
     if (m_resultPending && gm && eng::Time::unscaledTime() - m_resultAt >= options.continueDelay) {
         m_resultPending = false;
-        if (gm->gameState == GameState::EndGame) {
+        if (gm->gameState == GameState::EndGame && !(options.continueResult && options.continueResult(m_lastWon))) {
             if (m_lastWon) {
                 gm->LoadNextLevel();
             } else {
@@ -112,7 +121,10 @@ void LevelStarter::Update() {
         !level->vehicle())
         return;
     m_startedLevel = level;
-    gm->StartLevel();
+    if (options.startLevel)
+        options.startLevel();
+    else
+        gm->StartLevel();
 }
 
 }  // namespace game

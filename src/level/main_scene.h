@@ -30,7 +30,20 @@ struct MainSceneOptions {
     /// on by itself (the next level after a win, a retry after a failure).
     bool continueAfterResult = false;
     float continueDelay = 2.5f;  ///< s of real time after the result
+    /// How a loaded level is started (the screens open the race HUD first);
+    /// empty: the game manager's StartLevel.
+    std::function<void()> startLevel;
+    /// How the flow goes on after a result (the screens press their result
+    /// popup's button); empty or false: the next level or a retry directly.
+    std::function<bool(bool won)> continueResult;
 };
+
+/// The options the next build of "MainScene" uses (set by RegisterMainScene;
+/// other modules may add to them before the scene loads).
+MainSceneOptions& mainSceneOptions();
+/// Adds (or replaces, by `key`) a builder that runs after the scene's own
+/// objects and `extra` were made.
+void SetMainSceneExtra(const std::string& key, std::function<void(eng::Scene&)> extra);
 
 /// Registers the builder of "MainScene". `extra` runs after the scene's own
 /// objects were made.

@@ -24,6 +24,7 @@
 #include "level/level_play.h"
 #include "opponents/opponents.h"
 #include "runtime.h"
+#include "ui/main_scene_ui.h"
 #include "vehicle/car_controller.h"
 
 namespace test {
@@ -57,6 +58,9 @@ class PlaySession {
         EXPECT_TRUE(m_runtime) << error;
         EXPECT_TRUE(game::InstallLevelPlay(setup, error)) << error;
         EXPECT_TRUE(game::InstallOpponents({setup.startLevel}, error)) << error;
+        game::ScreensSetup screens;
+        screens.startLevels = setup.startLevel;  // tests without it start levels themselves
+        game::InstallScreens(screens);
         game::RegisterInitScene();
     }
     ~PlaySession() {

@@ -1,0 +1,99 @@
+#pragma once
+// The look every screen shares, for the 1080×1920 portrait reference:
+// the palette (green for go, gold for coins, cyan for gems, red only for
+// leaving), the game's own icons drawn from vector shapes and rasterised
+// once, rounded cards with a soft shadow (nine-sliced), and builder
+// functions that make labels, cards, icons and buttons in that style. Every
+// sprite is made on first use and shared.
+
+#include <string>
+
+#include "engine/core/math.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/sprite.h"
+#include "engine/widgets/text.h"
+
+namespace game {
+
+class PushButton;
+
+namespace look {
+
+// --- palette -------------------------------------------------------------------------
+inline const eng::Color kGo = eng::Color::FromHex(0x3CC85A);
+inline const eng::Color kGold = eng::Color::FromHex(0xFFC22E);
+inline const eng::Color kGoldDark = eng::Color::FromHex(0xC9820A);
+inline const eng::Color kGem = eng::Color::FromHex(0x2FD8F2);
+inline const eng::Color kLeave = eng::Color::FromHex(0xF0483E);
+inline const eng::Color kInk =
+    eng::Color::FromHex(0x17284A);  ///< dark navy of cards over the world
+inline const eng::Color kInkSoft = eng::Color{0.09f, 0.16f, 0.29f, 0.78f};
+inline const eng::Color kSky = eng::Color::FromHex(0x2E8BEA);  ///< the player's own colour
+inline const eng::Color kRival = eng::Color::FromHex(0xF0483E);
+inline const eng::Color kWhite = eng::Color::White();
+inline const eng::Color kTrack = eng::Color{0.05f, 0.09f, 0.18f, 0.55f};
+
+// --- sizes (reference px) -----------------------------------------------------------------
+inline constexpr float kCardRadius = 36.f;
+inline constexpr float kShadowMargin = 14.f;  ///< room around a card for its shadow
+inline constexpr float kMinTouch = 120.f;     ///< smallest touch target
+
+enum class Icon {
+    Coin,
+    Gem,
+    Car,
+    Flag,
+    Settings,
+    Shop,
+    Garage,
+    Trophy,
+    Back,
+    Play,
+    Video,
+    Crown,
+    Home,
+    Retry,
+    Hand
+};
+
+/// The icon's sprite (square, with a soft shadow baked in).
+eng::SpriteRef IconSprite(Icon icon);
+/// A white rounded card of corner `radius` with a soft shadow around it,
+/// nine-sliced; an image using it extends kShadowMargin past the card.
+eng::SpriteRef CardSprite(float radius);
+/// The same without a shadow (bars, tracks, highlights).
+eng::SpriteRef FlatCardSprite(float radius);
+
+// --- builders -------------------------------------------------------------------------
+/// A UI element of `size` placed by `anchor` (also its pivot) at `position`
+/// from that anchor.
+eng::RectTransform* Place(eng::GameObject* go, eng::Vec2 anchor, eng::Vec2 size,
+                          eng::Vec2 position);
+eng::GameObject* Element(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
+                         eng::Vec2 size, eng::Vec2 position);
+/// A rounded card filling `parent` (its shadow reaches past it); not a raycast target.
+eng::Image* CardBackground(eng::GameObject* parent, eng::Color color, float radius = kCardRadius,
+                           bool shadow = true);
+/// A label filling `parent`.
+eng::Text* Label(eng::GameObject* parent, const std::string& text, int fontSize, eng::Color color,
+                 bool bold, eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter);
+/// A label with a dark copy under it (titles over the world).
+/// `shadowOut` receives the dark copy (to keep its text in step).
+eng::Text* ShadowedLabel(eng::GameObject* parent, const std::string& text, int fontSize,
+                         eng::Color color,
+                         eng::TextAnchor alignment = eng::TextAnchor::MiddleCenter,
+                         eng::Text** shadowOut = nullptr);
+/// An icon image filling `parent`.
+eng::Image* IconImage(eng::GameObject* parent, Icon icon, eng::Color tint = eng::Color::White());
+/// A rounded button of `color` with an optional icon left of its text, the
+/// click animation on and the label bound to the button's texts.
+PushButton* ActionButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
+                         eng::Vec2 size, eng::Vec2 position, eng::Color color,
+                         const std::string& text, int fontSize, const Icon* icon = nullptr);
+/// A round button with only an icon.
+PushButton* IconButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
+                       float diameter, eng::Vec2 position, eng::Color color, Icon icon);
+
+}  // namespace look
+}  // namespace game

@@ -1,0 +1,238 @@
+#include "ui/main_scene_ui.h"
+
+#include "app/application_manager.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/render/particle_system.h"
+#include "engine/widgets/canvas.h"
+#include "level/game_manager.h"
+#include "level/level.h"
+#include "level/main_scene.h"
+#include "ui/framework/back_key.h"
+#include "ui/framework/processing_popup.h"
+#include "ui/framework/strings.h"
+#include "ui/game_panel.h"
+#include "ui/level_end_popup.h"
+#include "ui/look/look.h"
+#include "ui/money_top_canvas.h"
+#include "vehicle/fx_manager.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kScreensSortingOrder = 10;  ///< over the level's own canvases, under the fade
+constexpr float kBarHiddenY = 320.f;      ///< the bars wait above the top edge
+constexpr float kBarShownY = -36.f;
+
+AutoScaleLoop* Pulse(eng::GameObject* go, float peak) {
+    AutoScaleLoop* loop = go->AddComponent<AutoScaleLoop>();
+    loop->scales = {eng::Vec3(1.f), eng::Vec3(peak)};
+    loop->curve = eng::Curve({{0.f, 0.f}, {0.15f, 1.f}, {0.3f, 0.f}});
+    loop->curvePeriod = 0.3f;
+    return loop;
+}
+
+ShakeRectTfm* Shaker(eng::GameObject* go) {
+    ShakeRectTfm* shake = go->AddComponent<ShakeRectTfm>();
+    shake->shakeXCurve = eng::Curve(
+        {{0.f, 0.f}, {0.15f, 1.f}, {0.35f, -1.f}, {0.55f, 0.7f}, {0.75f, -0.4f}, {1.f, 0.f}});
+    return shake;
+}
+
+/// One balance of the bar: a pill with the icon, the figure and a burst.
+struct CurrencyPill {
+    eng::Text* text = nullptr;
+    AutoScaleLoop* iconLoop = nullptr;
+    AutoScaleLoop* textLoop = nullptr;
+    UiBurst* burst = nullptr;
+    ShakeRectTfm* shake = nullptr;
+};
+
+CurrencyPill BuildPill(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
+                       eng::Vec2 position, look::Icon icon, eng::Color figure) {
+    using namespace look;
+    CurrencyPill out;
+    eng::GameObject* pill = Element(name, parent, anchor, {360.f, 104.f}, position);
+    out.shake = Shaker(pill);
+    CardBackground(pill, kInkSoft, 52.f);
+    eng::GameObject* iconBox =
+        Element(name + "IconBox", pill->transform(), {0.f, 0.5f}, {110.f, 110.f}, {-14.f, 0.f});
+    IconImage(iconBox, icon);
+    out.iconLoop = Pulse(iconBox, 1.18f);
+    eng::GameObject* burstBox =
+        Element(name + "Burst", iconBox->transform(), {0.5f, 0.5f}, {10.f, 10.f}, {0.f, 0.f});
+    UiBurst* burst = burstBox->AddComponent<UiBurst>();
+    burst->sprite = IconSprite(icon);
+    out.burst = burst;
+    eng::GameObject* value =
+        Element(name + "Value", pill->transform(), {1.f, 0.5f}, {230.f, 96.f}, {-30.f, 0.f});
+    out.text = Label(value, "0", 58, figure, true, eng::TextAnchor::MiddleRight);
+    out.text->gameObject()->name = name + "Text";
+    out.textLoop = Pulse(value, 1.12f);
+    return out;
+}
+
+MoneyTopCanvas* BuildMoneyTopCanvas(eng::Transform* parent) {
+    using namespace look;
+    eng::GameObject* root =
+        Element("MoneyTopCanvas", parent, {0.5f, 1.f}, {1000.f, 130.f}, {0.f, kBarHiddenY});
+    RectTransformPositionsLerp* slide = root->AddComponent<RectTransformPositionsLerp>();
+    slide->m_poses = {{0.f, kBarHiddenY}, {0.f, kBarShownY}};
+    slide->m_damp = 9.f;
+    const CurrencyPill coins =
+        BuildPill("Coins", root->transform(), {0.f, 0.5f}, {60.f, 0.f}, Icon::Coin, kGold);
+    const CurrencyPill gems =
+        BuildPill("Gems", root->transform(), {1.f, 0.5f}, {-60.f, 0.f}, Icon::Gem, kGem);
+
+    eng::GameObject* star =
+        Element("Star", root->transform(), {0.5f, 0.5f}, {96.f, 96.f}, {0.f, 400.f});
+    IconImage(star, Icon::Trophy);
+    RectTransformPositionsLerp* starSlide = star->AddComponent<RectTransformPositionsLerp>();
+    starSlide->m_poses = {{0.f, 400.f}, {0.f, 0.f}};
+
+    MoneyTopCanvas* bar = root->AddComponent<MoneyTopCanvas>();
+    MoneyTopCanvas::Parts parts;
+    parts.coinText = coins.text;
+    parts.hardText = gems.text;
+    parts.posLerp = slide;
+    parts.starPosLerp = starSlide;
+    parts.iconAutoScaleLoop = coins.iconLoop;
+    parts.textAutoScaleLoop = coins.textLoop;
+    parts.coinParticleSystem = coins.burst;
+    parts.hardIconScaleLoop = gems.iconLoop;
+    parts.hardTextScaleLoop = gems.textLoop;
+    parts.hardParticleSystem = gems.burst;
+    parts.coinShakeTfm = coins.shake;
+    parts.gemShakeTfm = gems.shake;
+    bar->SetParts(parts);
+    return bar;
+}
+
+OptionsTopCanvas* BuildOptionsTopCanvas(eng::Transform* parent) {
+    using namespace look;
+    eng::GameObject* root =
+        Element("OptionsTopCanvas", parent, {1.f, 1.f}, {140.f, 140.f}, {-40.f, kBarHiddenY});
+    RectTransformPositionsLerp* slide = root->AddComponent<RectTransformPositionsLerp>();
+    slide->m_poses = {{-40.f, kBarHiddenY}, {-40.f, -190.f}};
+    slide->m_damp = 9.f;
+    IconButton("SettingsButton", root->transform(), {0.5f, 0.5f}, 124.f, {0.f, 0.f}, kSky,
+               Icon::Settings);
+    OptionsTopCanvas* bar = root->AddComponent<OptionsTopCanvas>();
+    bar->SetPosLerp(slide);
+    return bar;
+}
+
+ProcessingPopup* BuildProcessingPopup(eng::Transform* parent) {
+    using namespace look;
+    eng::GameObject* root = eng::CreateUiObject("ProcessingPopup", parent);
+    eng::EnsureRectTransform(*root)->SetStretchFull();
+    root->AddComponent<eng::Image>()->color = eng::Color{0.02f, 0.04f, 0.1f, 0.7f};
+    eng::GameObject* card =
+        Element("ProcessingCard", root->transform(), {0.5f, 0.5f}, {620.f, 360.f}, {0.f, 0.f});
+    CardBackground(card, kInk);
+    eng::GameObject* spinner =
+        Element("ProcessIndicator", card->transform(), {0.5f, 1.f}, {120.f, 120.f}, {0.f, -50.f});
+    IconImage(spinner, Icon::Settings, kGem);
+    eng::GameObject* message =
+        Element("ProcessingMessage", card->transform(), {0.5f, 0.f}, {560.f, 100.f}, {0.f, 50.f});
+    eng::Text* text = Label(message, Strings::Get("common.wait"), 48, kWhite, true);
+    ProcessingPopup* popup = root->AddComponent<ProcessingPopup>();
+    popup->SetParts(text, spinner);
+    root->SetActive(false);
+    return popup;
+}
+
+}  // namespace
+
+// --- managers -------------------------------------------------------------------------------
+
+MainSceneManager* MainSceneUIManager::sceneManagerOfMainScene() const {
+    return dynamic_cast<MainSceneManager*>(sceneManager.get());
+}
+
+void MainSceneUIManager::OnLeaveRootPanel() {
+    if (exitDialog) {
+        exitDialog();
+        return;
+    }
+    OpenPopup<LeaveGamePopup>();
+}
+
+MainSceneUIManager* MainSceneManager::UIOfMainScene() const {
+    return dynamic_cast<MainSceneUIManager*>(UI());
+}
+
+void MainSceneManager::OnQuit() {
+    ApplicationManager::Quit();
+}
+
+void MainSceneManager::Start() {
+    SetSceneReady();
+}
+
+// --- the scene's screens -----------------------------------------------------------------------
+
+MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
+    (void)scene;
+    if (!FXManager::Instance()) eng::GameObject::Create("FXManager")->AddComponent<FXManager>();
+
+    eng::GameObject* root = eng::CreateUiObject("MainSceneUI", nullptr);
+    root->SetActive(false);  // the screens are handed over before the manager wakes
+    eng::Canvas* canvas = root->AddComponent<eng::Canvas>();
+    canvas->matchWidthOrHeight = 0.5f;
+    canvas->sortingOrder = kScreensSortingOrder;
+    MainSceneUIManager* ui = root->AddComponent<MainSceneUIManager>();
+    root->AddComponent<BackKey>();
+
+    eng::GameObject* panels = eng::CreateUiObject("Panels", root->transform());
+    eng::EnsureRectTransform(*panels)->SetStretchFull();
+    eng::GameObject* bars = eng::CreateUiObject("TopCanvases", root->transform());
+    eng::EnsureRectTransform(*bars)->SetStretchFull();
+    eng::GameObject* popups = eng::CreateUiObject("Popups", root->transform());
+    eng::EnsureRectTransform(*popups)->SetStretchFull();
+
+    ui->AddPanel(BuildGamePanel(panels->transform()));
+    ui->AddTopCanvas(BuildMoneyTopCanvas(bars->transform()));
+    ui->AddTopCanvas(BuildOptionsTopCanvas(bars->transform()));
+    ui->AddPopup(BuildLevelEndPopup(popups->transform()));
+    ui->AddPopup(BuildLeaveGamePopup(popups->transform()));
+    ui->SetProcessingPopup(BuildProcessingPopup(root->transform()));
+
+    eng::GameObject* sceneObject = eng::GameObject::Create("MainSceneManager");
+    sceneObject->SetActive(false);
+    MainSceneManager* sceneManager = sceneObject->AddComponent<MainSceneManager>();
+    sceneManager->SetUIManager(ui);
+    sceneManager->gameManager = GameManager::Instance();
+
+    root->SetActive(true);
+    sceneObject->SetActive(true);
+    return ui;
+}
+
+void InstallScreens(const ScreensSetup& setup) {
+    MainSceneOptions& options = mainSceneOptions();
+    if (setup.startLevels) options.startLevelAtOnce = true;
+    options.startLevel = [] {
+        GameManager* gm = GameManager::Instance();
+        if (AUIManager* ui = AUIManager::Current()) {
+            ui->OpenPanel<GamePanel>();
+            ui->SetCurrentPanelAsRoot();
+        }
+        if (gm) gm->StartLevel();
+    };
+    options.continueResult = [](bool won) {
+        AUIManager* ui = AUIManager::Current();
+        auto* popup = ui ? dynamic_cast<LevelEndPopup*>(ui->activePopup()) : nullptr;
+        if (!popup) return false;
+        if (won)
+            popup->OnNextButtonPressed();
+        else
+            popup->OnRetryButtonPressed();
+        return true;
+    };
+    SetMainSceneExtra("screens", [](eng::Scene& scene) { BuildMainSceneScreens(scene); });
+}
+
+}  // namespace game
