@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -141,6 +142,45 @@ TEST(ShippedContent, EveryLevelFileAndTheLooksRead) {
     EXPECT_EQ(looks.looks.looks.size(), static_cast<size_t>(kEnviroTypeCount));
     for (const auto& [type, look] : looks.looks.looks)
         EXPECT_EQ(look.terrain.size(), 5u) << ToString(type);
+}
+
+TEST_F(LevelFolder, ABackgroundThatCannotBeBuiltIsRefusedAtItsEntry) {
+    std::ifstream in(std::filesystem::path(CRESTLINE_DATA_DIR) / "environment_looks.json");
+    const nlohmann::json shipped = nlohmann::json::parse(in);
+    struct Case {
+        const char* name;
+        std::function<void(nlohmann::json&)> change;
+        const char* pointer;
+    };
+    const Case cases[] = {
+        {"one layer",
+         [](nlohmann::json& bg) {
+             bg["layers"].erase(1);
+             bg["layers"].erase(1);
+         },
+         "/Snow/background/layers"},
+        {"four layers", [](nlohmann::json& bg) { bg["layers"].push_back(bg["layers"][0]); },
+         "/Snow/background/layers"},
+        {"an unknown shape", [](nlohmann::json& bg) { bg["layers"][1]["shape"] = "castles"; },
+         "/Snow/background/layers/1/shape"},
+        {"a factor past 1", [](nlohmann::json& bg) { bg["layers"][0]["speed"] = 1.5; },
+         "/Snow/background/layers/0/speed"},
+        {"a bad colour", [](nlohmann::json& bg) { bg["layers"][2]["haze"] = "teal"; },
+         "/Snow/background/layers/2/haze"},
+        {"too many flakes", [](nlohmann::json& bg) { bg["drift"]["count"] = 5000; },
+         "/Snow/background/drift/count"},
+        {"an unknown member", [](nlohmann::json& bg) { bg["rainbow"] = true; }, "/Snow/background"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json looks = shipped;
+        c.change(looks["Snow"]["background"]);
+        std::ofstream(root / "looks.json") << looks.dump();
+        const LooksLoadResult read = ReadEnvironmentLooks(root / "looks.json");
+        EXPECT_FALSE(read.ok);
+        EXPECT_NE(read.error.find("looks.json"), std::string::npos) << read.error;
+        EXPECT_NE(read.error.find(c.pointer), std::string::npos) << read.error;
+    }
 }
 
 TEST(LevelEventHook, TheDesktopHookWritesOneAnalyticsEventPerReport) {
