@@ -126,6 +126,16 @@ LevelFileDef ReadLevel(JsonObject o, const std::string& label) {
         TrackX(x, def.spawner, "a diamond");
         def.diamonds.push_back(v);
     }
+    if (auto patterns = o.Optional("patterns")) {
+        for (const JsonValue& entry : patterns->Array()) {
+            JsonObject p = entry.Object();
+            LevelFileDef::PatternPlacement placement;
+            placement.index = p["index"].Int32In(0, 100000);
+            placement.x = TrackX(p["x"], def.spawner, "a pattern");
+            p.Finish();
+            def.patterns.push_back(placement);
+        }
+    }
     o.Finish();
     return def;
 }

@@ -27,6 +27,17 @@ struct LevelFileDef {
     float finishX = 0.f;              ///< world x of the finish line
     std::vector<float> checkpoints;   ///< world x of each checkpoint, in track order
     std::vector<eng::Vec2> diamonds;  ///< world x and height above the ground
+    /// Obstacle patterns of the catalogue's pool laid into the track: the
+    /// pattern's ground replaces the curve from world x on (the track after
+    /// it continues from the pattern's end height) and its pieces stand on it.
+    struct PatternPlacement {
+        int index = 0;  ///< into the pool (obstacles.json)
+        float x = 0.f;  ///< world x of the pattern's start
+    };
+    std::vector<PatternPlacement> patterns;
+    /// The pieces of the placed patterns with their world positions (filled
+    /// when the patterns are laid into the curve).
+    std::vector<std::pair<PrefabData, eng::Vec3>> pieces;
 
     /// Ground height (without the jitter) at world x.
     float GroundY(float x) const;

@@ -1,5 +1,6 @@
 #include "level/level_templates.h"
 
+#include <algorithm>
 #include <set>
 
 #include "content/content.h"
@@ -16,6 +17,7 @@
 #include "level/level_template_info.h"
 #include "level/play_content.h"
 #include "level/track_objects.h"
+#include "terrain/random_track.h"
 
 namespace game {
 namespace {
@@ -84,10 +86,57 @@ void BuildLevel(eng::GameObject& root, const LevelFileDef& def) {
             checkpoint->Instantiate({x, def.GroundY(x) - 0.25f, 0.f}, identity, root.transform());
         if (Checkpoint* c = go->GetComponent<Checkpoint>()) level->checkpointList.emplace_back(c);
     }
+    for (const auto& [piece, world] : def.pieces)
+        PlacePatternPiece(piece, world, spawnerObject->transform());
     for (eng::Vec2 d : def.diamonds) {
         if (!diamond) break;
         diamond->Instantiate({d.x, def.GroundY(d.x) + d.y, 0.f}, identity, root.transform());
     }
+}
+
+/// Lays the level's patterns into its ground curve (in track order) and
+/// records their pieces; an error names the file and the entry.
+std::string LayPatterns(LevelFileDef& def, const std::vector<ObstacleSO>& pool) {
+    std::sort(def.patterns.begin(), def.patterns.end(),
+              [](const auto& a, const auto& b) { return a.x < b.x; });
+    EnviroSpawnerDef& s = def.spawner;
+    for (size_t n = 0; n < def.patterns.size(); ++n) {
+        const LevelFileDef::PatternPlacement& at = def.patterns[n];
+        if (at.index >= static_cast<int>(pool.size()) ||
+            pool[static_cast<size_t>(at.index)].curve.length() == 0)
+            return eng::Str(def.file, ": /patterns/", n,
+                            "/index: expected the index of a pattern of ", ContentFiles::kObstacles,
+                            " (0 to ", static_cast<int>(pool.size()) - 1, ")");
+        const ObstacleSO& pattern = pool[static_cast<size_t>(at.index)];
+        const float t0 = (at.x - s.xOffset) / s.xScale;
+        const float v0 = s.curve.Evaluate(t0);
+        const eng::Keyframe& last = pattern.curve.keys().back();
+        const float t1 = t0 + last.time / s.xScale;
+        // The track after the pattern continues from its end height.
+        const float shift = v0 + last.value / s.yScale - s.curve.Evaluate(t1);
+        std::vector<eng::Keyframe> keys;
+        for (eng::Keyframe k : s.curve.keys()) {
+            if (k.time < t0) keys.push_back(k);
+            if (k.time > t1) {
+                k.value += shift;
+                keys.push_back(k);
+            }
+        }
+        for (const eng::Keyframe& k : pattern.curve.keys()) {
+            eng::Keyframe key;
+            key.time = t0 + k.time / s.xScale;
+            key.value = v0 + k.value / s.yScale;
+            keys.push_back(key);
+        }
+        std::sort(keys.begin(), keys.end(),
+                  [](const auto& a, const auto& b) { return a.time < b.time; });
+        s.curve = eng::Curve(std::move(keys));
+        for (const PrefabData& piece : pattern.objectsDatas)
+            def.pieces.emplace_back(
+                piece, eng::Vec3(at.x + piece.position.x,
+                                 piece.position.y + v0 * s.yScale + s.yOffset - 0.5f, 0.f));
+    }
+    return {};
 }
 
 /// The first level the catalogue names that no file defines, with the file naming it.
@@ -133,7 +182,11 @@ LevelContentResult LoadLevelTemplates(const std::filesystem::path& dataRoot,
         return result;
     }
     std::set<std::string> defined;
-    for (const LevelFileDef& def : files.levels) defined.insert(def.name);
+    for (LevelFileDef& def : files.levels) {
+        defined.insert(def.name);
+        result.error = LayPatterns(def, assets.obstacles);
+        if (!result.error.empty()) return result;
+    }
     result.error = MissingLevel(dataRoot, assets, defined);
     if (!result.error.empty()) return result;
     for (const LevelFileDef& def : files.levels) RegisterLevelTemplate(def);

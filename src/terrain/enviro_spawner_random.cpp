@@ -36,17 +36,9 @@ class SpawnerSink final : public RandomTrackSink {
     }
 
     bool PlacePiece(const PrefabData& piece, eng::Vec3 world) override {
-        const eng::TemplateRef prefab = piece.prefab.Get();
-        if (!prefab) return false;
-        m_placements.push_back({prefab->name(), world});
-        eng::GameObject* go = prefab->Instantiate(world, piece.rotation, &m_parent);
-        go->transform()->SetLocalScale(piece.scale);
-        if (auto* body = go->GetComponent<eng::Rigidbody2D>())
-            body->SetBodyType(static_cast<eng::RigidbodyType2D>(piece.isRigidbodyType));
-        if (auto* polygon = go->GetComponent<eng::PolygonCollider2D>();
-            polygon && !piece.colliderPoints.empty())
-            polygon->SetPoints(piece.colliderPoints);
-        if (auto* bridge = go->GetComponent<Bridge>()) bridge->SetLength(piece.bridgeLength);
+        eng::GameObject* go = PlacePatternPiece(piece, world, &m_parent);
+        if (!go) return false;
+        m_placements.push_back({piece.prefab.name(), world});
         return m_level.HasDiamond(*go);
     }
 
@@ -65,6 +57,21 @@ class SpawnerSink final : public RandomTrackSink {
 };
 
 }  // namespace
+
+eng::GameObject* PlacePatternPiece(const PrefabData& piece, eng::Vec3 world,
+                                   eng::Transform* parent) {
+    const eng::TemplateRef prefab = piece.prefab.Get();
+    if (!prefab) return nullptr;
+    eng::GameObject* go = prefab->Instantiate(world, piece.rotation, parent);
+    go->transform()->SetLocalScale(piece.scale);
+    if (auto* body = go->GetComponent<eng::Rigidbody2D>())
+        body->SetBodyType(static_cast<eng::RigidbodyType2D>(piece.isRigidbodyType));
+    if (auto* polygon = go->GetComponent<eng::PolygonCollider2D>();
+        polygon && !piece.colliderPoints.empty())
+        polygon->SetPoints(piece.colliderPoints);
+    if (auto* bridge = go->GetComponent<Bridge>()) bridge->SetLength(piece.bridgeLength);
+    return go;
+}
 
 void EnviroSpawner::GenerateRandom(ARandomTrackLevel& level, bool authoringPreview) {
     EnsureOwnChildren();

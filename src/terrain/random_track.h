@@ -13,6 +13,11 @@
 #include "engine/core/curve.h"
 #include "engine/core/math.h"
 
+namespace eng {
+class GameObject;
+class Transform;
+}  // namespace eng
+
 namespace game {
 
 struct RandomTrackInputs {
@@ -56,6 +61,13 @@ struct RandomTrackResult {
     std::vector<RandomTrackStep> steps;           ///< every pass of the loop
     float step = 0.f, lo = 0.f, hi = 0.f;         ///< the walk's constants
 };
+
+/// Creates one pattern piece as the generator places it: its template at
+/// `world` with the piece's rotation under `parent`, then the piece's scale,
+/// and (when the instance has them) its body type, collider outline (when
+/// given) and bridge length. Null when the template is missing (logged).
+eng::GameObject* PlacePatternPiece(const PrefabData& piece, eng::Vec3 world,
+                                   eng::Transform* parent);
 
 /// Runs the walk. Patterns with no curve keys are skipped (never placed).
 RandomTrackResult WalkRandomTrack(const RandomTrackInputs& inputs, RandomTrackSink& sink);

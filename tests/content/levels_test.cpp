@@ -10,6 +10,7 @@
 
 #include "../scenario/play_session.h"
 #include "engine/core/random.h"
+#include "level/driving_bot.h"
 #include "level/level_template_info.h"
 #include "terrain/enviro_spawner.h"
 
@@ -125,6 +126,56 @@ TEST_F(AuthoredLevels, TheSmartBotWinsAHundredGeneratedTracks) {
     }
     std::printf("generated tracks: %d of 100 won, %.1f s on average, slowest %.1f s\n", won,
                 won ? total / won : 0.0, slowest);
+}
+
+/// The classic list as a new player meets it, played by both bots: holding
+/// alone wins the first levels; later, skill (lifting in the air) matters.
+TEST_F(AuthoredLevels, TheFirstLevelsAreWonByHoldingAndEveryLevelByTheSmartBotInAGoodTime) {
+    const auto& list = game::Authored().assets.shortLevels;
+    game::DrivingBot* bot = eng::SceneManager::FindObjectOfType<game::DrivingBot>();
+    ASSERT_NE(bot, nullptr);
+    struct Row {
+        std::string name;
+        double hold, smart;
+    };
+    std::vector<Row> rows;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Row row{list[i].empty() ? "(generated)" : list[i].name(), -1.0, -1.0};
+        for (game::BotMode mode : {game::BotMode::Hold, game::BotMode::Smart}) {
+            bot->mode = mode;
+            eng::Random::Seed(1000 + i);
+            const double seconds = list[i].empty() ? Play({}, static_cast<int>(i), true)
+                                                   : Play(list[i], static_cast<int>(i));
+            (mode == game::BotMode::Hold ? row.hold : row.smart) = seconds;
+        }
+        rows.push_back(row);
+    }
+    bot->mode = game::BotMode::Smart;
+    std::printf("level  name           hold      smart\n");
+    int laterLevels = 0, skillLevels = 0;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& r = rows[i];
+        auto cell = [](double s) {
+            return s < 0.0 ? std::string("lost")
+                           : eng::Str("won ", static_cast<int>(s + 0.5), " s");
+        };
+        std::printf("%5zu  %-13s  %-8s  %-8s\n", i + 1, r.name.c_str(), cell(r.hold).c_str(),
+                    cell(r.smart).c_str());
+        EXPECT_GE(r.smart, 0.0) << r.name << " is not won by the smart bot";
+        EXPECT_LE(r.smart, 60.0) << r.name << ": a good run takes more than a minute";
+        EXPECT_GE(r.smart, 15.0) << r.name << ": a good run takes less than 15 s";
+        if (i < 3)
+            EXPECT_GE(r.hold, 0.0)
+                << r.name << " (level " << i + 1 << ") is not won by holding alone";
+        if (i >= 4) {
+            ++laterLevels;
+            if (r.hold < 0.0 && r.smart >= 0.0) ++skillLevels;
+        }
+    }
+    // Measured, not required yet: how many of the later levels holding alone loses.
+    std::printf(
+        "from level 5 on, %d of %d levels are lost by holding alone and won by the smart bot\n",
+        skillLevels, laterLevels);
 }
 
 }  // namespace
