@@ -139,6 +139,7 @@ void GamePanel::OnEnable() {
     if (AUIManager* ui = UIManager.get()) ui->HideTopCanvas<MoneyTopCanvas>();
 
     if (eng::Text* coins = m_levelCurrencyText.get()) coins->text = "0";
+    if (PushButton* button = m_restartBtn.get()) button->Show(0.f);
     if (eng::AlphaGroup* top = m_topCanvasGroup.get()) {
         m_topFade.Kill();
         top->alpha = 1.f;
@@ -304,11 +305,22 @@ eng::Sequence GamePanel::ShowTutoLoop(float initialWait) {
 void GamePanel::HideTopUI() {
     m_topFade.Kill();
     if (eng::AlphaGroup* g = m_topCanvasGroup.get()) m_topFade = eng::UiTween::Fade(g, 0.f, 0.3f);
+    // The result shows the run's coins and the currency bar takes the top
+    // edge: the HUD's own counter and its leave button step aside too.
+    FadeCornerUI(false);
 }
 
 void GamePanel::OnRetry() {
     m_topFade.Kill();
     if (eng::AlphaGroup* g = m_topCanvasGroup.get()) m_topFade = eng::UiTween::Fade(g, 1.f, 0.3f);
+    FadeCornerUI(true);
+}
+
+void GamePanel::FadeCornerUI(bool show) {
+    if (PushButton* button = m_restartBtn.get()) show ? button->Show(0.3f) : button->Hide(0.3f);
+    m_currencyFade.Kill();
+    if (eng::AlphaGroup* g = m_levelCurrencyGroup.get())
+        m_currencyFade = eng::UiTween::Fade(g, show ? 1.f : 0.f, 0.3f);
 }
 
 void GamePanel::OnLevelEnd(bool win) {
@@ -474,6 +486,7 @@ GamePanel* BuildGamePanel(eng::Transform* parent) {
     // Leaving: a red round button in the top-left corner.
     PushButton* home = IconButton("RestartButton", root->transform(), {0.f, 1.f}, kHomeButtonSize,
                                   {36.f, -40.f}, kLeave, Icon::Home);
+    home->SetFadeGroup(home->gameObject()->AddComponent<eng::AlphaGroup>());
 
     // The tutorial hint, low on the screen where the thumb rests.
     eng::GameObject* tuto =

@@ -88,6 +88,8 @@ class GamePanel final : public AUIPanel {
   private:
     void ShowProgressionBar();
     void ShowLevelCurrency();
+    /// The run's coin counter and the leave button, faded together.
+    void FadeCornerUI(bool show);
     void ShowTuto();
     void HideTuto();
     eng::Sequence ShowTutoLoop(float initialWait);

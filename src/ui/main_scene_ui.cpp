@@ -1,14 +1,17 @@
 #include "ui/main_scene_ui.h"
 
+#include "ads/native_ad_manger.h"
 #include "app/application_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
 #include "engine/widgets/canvas.h"
 #include "level/game_manager.h"
 #include "level/level.h"
 #include "level/main_scene.h"
+#include "ui/ad_hooks.h"
 #include "ui/framework/back_key.h"
 #include "ui/framework/processing_popup.h"
 #include "ui/framework/strings.h"
@@ -74,6 +77,8 @@ CurrencyPill BuildPill(const std::string& name, eng::Transform* parent, eng::Vec
     return out;
 }
 
+}  // namespace
+
 MoneyTopCanvas* BuildMoneyTopCanvas(eng::Transform* parent) {
     using namespace look;
     eng::GameObject* root =
@@ -124,6 +129,8 @@ OptionsTopCanvas* BuildOptionsTopCanvas(eng::Transform* parent) {
     return bar;
 }
 
+namespace {
+
 ProcessingPopup* BuildProcessingPopup(eng::Transform* parent) {
     using namespace look;
     eng::GameObject* root = eng::CreateUiObject("ProcessingPopup", parent);
@@ -157,6 +164,10 @@ void MainSceneUIManager::OnLeaveRootPanel() {
         exitDialog();
         return;
     }
+    if (NativeAdManger::HasInstance()) {
+        NativeAdManger::Instance()->OnBackKey();
+        return;
+    }
     OpenPopup<LeaveGamePopup>();
 }
 
@@ -188,10 +199,11 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
 
     eng::GameObject* panels = eng::CreateUiObject("Panels", root->transform());
     eng::EnsureRectTransform(*panels)->SetStretchFull();
-    eng::GameObject* bars = eng::CreateUiObject("TopCanvases", root->transform());
-    eng::EnsureRectTransform(*bars)->SetStretchFull();
     eng::GameObject* popups = eng::CreateUiObject("Popups", root->transform());
     eng::EnsureRectTransform(*popups)->SetStretchFull();
+    // The bars draw over the popups: the coins count up over the result.
+    eng::GameObject* bars = eng::CreateUiObject("TopCanvases", root->transform());
+    eng::EnsureRectTransform(*bars)->SetStretchFull();
 
     ui->AddPanel(BuildGamePanel(panels->transform()));
     ui->AddTopCanvas(BuildMoneyTopCanvas(bars->transform()));
@@ -231,6 +243,13 @@ void InstallScreens(const ScreensSetup& setup) {
         else
             popup->OnRetryButtonPressed();
         return true;
+    };
+    ScreenAds::openPlaqueAd = [](std::string_view placement, float delay) {
+        if (NativeAdManger::HasInstance())
+            NativeAdManger::Instance()->OpenPlaqueAd(std::string(placement), delay);
+        else
+            eng::LogInfo("Interstitial requested at \"" + std::string(placement) +
+                         "\"; no ad scheduler in this run");
     };
     SetMainSceneExtra("screens", [](eng::Scene& scene) { BuildMainSceneScreens(scene); });
 }

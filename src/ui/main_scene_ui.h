@@ -23,8 +23,8 @@ class MainSceneManager;
 
 class MainSceneUIManager final : public AUIManager {
   public:
-    /// Another owner of the exit dialog (the ad scheduler) may take Back at
-    /// the root page; while unset the LeaveGamePopup opens.
+    /// Back past the root page: this handler when set, else the ad
+    /// scheduler's exit dialog when the run has one, else the LeaveGamePopup.
     static inline std::function<void()> exitDialog;
 
     MainSceneManager* sceneManagerOfMainScene() const;

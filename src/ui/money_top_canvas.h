@@ -100,4 +100,8 @@ class OptionsTopCanvas final : public AUITopCanvas {
     eng::Handle<RectTransformPositionsLerp> m_posLerp;
 };
 
+/// The currency bar and the options bar of the main scene, under `parent`.
+MoneyTopCanvas* BuildMoneyTopCanvas(eng::Transform* parent);
+OptionsTopCanvas* BuildOptionsTopCanvas(eng::Transform* parent);
+
 }  // namespace game

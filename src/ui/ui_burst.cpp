@@ -50,7 +50,7 @@ void UiBurst::Emit() {
         if (!image) return;
         const float angle = (20.f + 140.f * Unit(m_random)) * 3.14159265f / 180.f;
         const float v = speed * (0.6f + 0.4f * Unit(m_random));
-        s.velocity = {std::cos(angle) * v, -std::sin(angle) * v};
+        s.velocity = {std::cos(angle) * v, std::sin(angle) * v};
         s.age = 0.f;
         image->rectTransform()->SetAnchoredPosition({0.f, 0.f});
         image->gameObject()->SetActive(true);
