@@ -148,6 +148,11 @@ void NativeAdManger::OpenNativeAd(float delay) {
     (void)delay;
     Qd::ADManager& ads = Qd::ADManager::Instance();
     if (!ads.IsAdReady(kNativeAd)) return;
+    if (!ysPlane) {
+        eng::LogOnce(eng::LogLevel::Warning,
+                     "NativeAdManger: no place for the native advertisement in this scene");
+        return;
+    }
     ads.OpenNativeAd(ysPlane.get(), kNativeAd);
     isOpenYs = true;
     if (GlobalDate::channel != kHuawei) CloseBanner();
