@@ -19,7 +19,6 @@
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/ui_tweens.h"
-#include "level/game_manager.h"
 #include "ui/framework/strings.h"
 
 namespace game {
@@ -83,16 +82,10 @@ void NativeAdManger::Awake() {
         return;
     }
     eng::SceneManager::DontDestroyOnLoad(gameObject());
-    SetLevelEventHook(this);
-    // The race HUD reports a level entered when it is shown; the game shows it
-    // as the level starts.
-    m_levelStart = GameManager::OnLevelStart.Add([this] {
-        if (!GameManager::isInTournament()) LevelEnterStat(TotalLevelsDone());
-    });
+    SetLevelEventHook(this);  // the game flow and the race HUD report here
 }
 
 void NativeAdManger::OnDestroy() {
-    m_levelStart.Disconnect();
     if (!m_duplicate && &LevelEventHook() == this) SetLevelEventHook(nullptr);
 }
 

@@ -86,7 +86,6 @@ class NativeAdManger final : public eng::SingletonComponent<NativeAdManger>,
     bool IsDuplicate() const;
 
     bool m_duplicate = false;
-    eng::ScopedConnection m_levelStart;
 };
 
 /// Makes the manager on a new object of the current scene with its notice

@@ -11,8 +11,11 @@
 
 #include "ads/ads.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/fake_input.h"
 #include "engine/platform/atomic_file.h"
 #include "play_session.h"
+#include "ui/framework/ui_driver.h"
+#include "ui/main_scene_ui.h"
 
 namespace {
 
@@ -36,6 +39,8 @@ class AdsScenario : public ::testing::Test {
         session.reset();
         game::ResetDesktopPublisher();
         game::PublisherServices::SetCurrent(nullptr);
+        game::MainSceneUIManager::exitDialog = nullptr;
+        eng::Time::SetTimeScale(1.f);
     }
     bool PlayToTheEnd() {
         return session->RunUntil([&] { return session->gm()->gameState == GameState::InGame; },
@@ -95,6 +100,33 @@ TEST_F(AdsScenario, ARewardedVideoMutesTheGameUntilItWasWatched) {
     EXPECT_FALSE(card->isShowing());
     EXPECT_EQ(rewards, 1);
     for (eng::AudioSource* source : playing) EXPECT_FALSE(source->mute());
+}
+
+TEST_F(AdsScenario, BackAtTheRootPausesUnderTheExitDialogAndBackOrPlayOnResumes) {
+    Open();
+    ASSERT_TRUE(
+        session->RunUntil([&] { return session->gm()->gameState == GameState::InGame; }, 5.0));
+    eng::GameObject* dialog = NativeAdManger::Instance()->exitPanel.get();
+    ASSERT_NE(dialog, nullptr);
+    // The race HUD refuses Back; forced past it, the root page hands the key over.
+    eng::FakeInput::PressBack();
+    session->Frames(2);
+    EXPECT_FALSE(dialog->activeSelf());
+    for (const char* resume : {"back key", "CancelButton"}) {
+        SCOPED_TRACE(resume);
+        game::AUIManager::Current()->Back(true);
+        EXPECT_TRUE(dialog->activeSelf());
+        EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.f);
+        if (std::string(resume) == "back key")
+            eng::FakeInput::PressBack();
+        else
+            EXPECT_TRUE(game::UiDriver::Press(resume));
+        session->Frames(3);
+        EXPECT_FALSE(dialog->activeSelf());
+        EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+        EXPECT_EQ(session->gm()->gameState, GameState::InGame);
+        EXPECT_EQ(game::UiDriver::CurrentPanel(), "GamePanel");
+    }
 }
 
 }  // namespace
