@@ -15,7 +15,6 @@
 #include "engine/platform/atomic_file.h"
 #include "play_session.h"
 #include "ui/framework/ui_driver.h"
-#include "ui/main_scene_ui.h"
 
 namespace {
 
@@ -39,7 +38,6 @@ class AdsScenario : public ::testing::Test {
         session.reset();
         game::ResetDesktopPublisher();
         game::PublisherServices::SetCurrent(nullptr);
-        game::MainSceneUIManager::exitDialog = nullptr;
         eng::Time::SetTimeScale(1.f);
     }
     bool PlayToTheEnd() {
