@@ -1,7 +1,8 @@
 // The advertising layer in the real game, headless, from the first scene: the
 // scheduler made with it and kept across the switch to the main scene, level
-// events reaching analytics.jsonl as the bot plays two levels, and a rewarded
-// video muting the game's sounds until it was watched.
+// events reaching analytics.jsonl as the bot plays two levels, the leave
+// button's interstitial, a rewarded video muting the game's sounds until it
+// was watched, and the back key at the root page opening the exit dialog.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ class AdsScenario : public ::testing::Test {
     std::unique_ptr<test::PlaySession> session;
 };
 
-TEST_F(AdsScenario, LevelEventsOfTwoLevelsReachAnalyticsOnce) {
+TEST_F(AdsScenario, LevelEventsReachAnalyticsOnceAndLeavingTheThirdLevelShowsAnInterstitial) {
     Open();
     NativeAdManger* manager = NativeAdManger::Instance();
     ASSERT_NE(manager, nullptr);
@@ -75,6 +76,24 @@ TEST_F(AdsScenario, LevelEventsOfTwoLevelsReachAnalyticsOnce) {
     ASSERT_TRUE(PlayToTheEnd()) << "the bot did not finish the second level";
     EXPECT_EQ(AnalyticsLines(), (std::vector<std::string>{"levelEnter L_1", "levelFinish L_1"}));
     EXPECT_EQ(NativeAdManger::Instance(), manager);
+
+    // Two levels done: leaving the third through the HUD's leave button shows
+    // the interstitial the publisher now permits.
+    ASSERT_TRUE(game::UiDriver::Press("NextButton"));  // the result popup goes on
+    ASSERT_TRUE(session->RunUntil(
+        [&] {
+            return session->gm()->gameState == GameState::InGame &&
+                   session->datas()->totalLevelDoneCount() == 2;
+        },
+        20.0));
+    // The bot lifts its finger, so the mouse alone presses the button.
+    eng::SceneManager::FindObjectOfType<game::DrivingBot>()->SetEnabled(false);
+    session->Frames(30);
+    ASSERT_TRUE(game::UiDriver::Press("RestartButton"));
+    session->Frames(3);
+    game::SponsorCard* card = game::SponsorCard::Ensure();
+    EXPECT_TRUE(card->isShowing());
+    EXPECT_EQ(card->adName(), "restart_game");
 }
 
 TEST_F(AdsScenario, ARewardedVideoMutesTheGameUntilItWasWatched) {

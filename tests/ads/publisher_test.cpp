@@ -111,6 +111,23 @@ TEST_F(AdManagerTest, CallbacksRunOnceWithTheFlagAndTheAudioIsMutedMeanwhile) {
     EXPECT_EQ(answers.size(), 2u);
 }
 
+TEST_F(AdManagerTest, AFacadeWithoutItsPlatformClassLogsOnceAndDoesNothing) {
+    Install();
+    Qd::PlatformRegistry::Register("Qd.ADDesktop", [] { return std::unique_ptr<Qd::IPlatform>(); });
+    Qd::ADManager::Reset();
+    eng::LogCapture log;
+    Qd::ADManager& ads = Qd::ADManager::Instance();
+    EXPECT_EQ(log.CountContaining("no implementation Qd.ADDesktop"), 1);
+    int calls = 0;
+    ads.OpenAd("shop_kvtr", [&](bool) { ++calls; });
+    EXPECT_FALSE(ads.IsAdReady("shop_kvtr"));
+    EXPECT_FALSE(ads.IsAdBeOpenInLevel("level_win", 10));
+    EXPECT_EQ(ads.WaitingCallbacks(), 0u);
+    EXPECT_FALSE(ads.isMuting());
+    ads.CloseAd("banner");
+    game::RegisterDesktopPublisher();  // back for the other tests
+}
+
 TEST_F(AdManagerTest, NothingOpensWhenVideosAreNotAvailable) {
     Install(R"({"ads": "none"})");
     int calls = 0;
