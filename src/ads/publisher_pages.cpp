@@ -22,7 +22,7 @@ namespace {
 // Layout on the 1080×1920 portrait reference.
 constexpr int kCardRadius = 44;
 constexpr eng::Vec2 kDialogSize{900.f, 720.f};
-constexpr eng::Vec2 kPageSize{940.f, 1400.f};
+constexpr eng::Vec2 kPageSize{940.f, 1120.f};
 constexpr eng::Vec2 kButtonSize{360.f, 140.f};
 constexpr float kTitleHeight = 180.f;
 
@@ -107,7 +107,7 @@ ExitPanel* BuildExitPanel(eng::Transform* parent) {
 LegalPagePopup* BuildLegalPage(eng::Transform* parent) {
     eng::Text* title = nullptr;
     PopupFrame frame = Frame(parent, "LegalPagePopup", kPageSize, kBlue, "", &title);
-    eng::Text* body = ads::AddText(frame.card, "Body", {kPageSize.x - 120.f, 940.f}, {0.f, 20.f},
+    eng::Text* body = ads::AddText(frame.card, "Body", {kPageSize.x - 120.f, 660.f}, {0.f, 30.f},
                                    "", 40, kInk, eng::TextAnchor::UpperLeft);
     body->lineSpacing = 1.2f;
     PushButton* close = Button(frame.card, "CloseButton", {0.f, -kPageSize.y * 0.5f + 130.f},

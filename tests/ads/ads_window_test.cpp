@@ -102,4 +102,13 @@ TEST_F(AdsWindow, TheBackKeyAtTheRootShowsTheExitDialogOverThePausedGame) {
     EXPECT_GT(Share(shot, eng::Color::White(), 0, -1, 0.04f), 0.1f) << "no white dialog";
 }
 
+TEST_F(AdsWindow, ThePrivacyPolicyShowsItsTitleAndText) {
+    Qd::PayManager::Instance().OpenPrivacyPolicy();
+    session->Frames(2);
+    const eng::Bitmap shot = Capture(*session, "privacy_policy.png");
+    EXPECT_GT(Share(shot, eng::Color::FromHex(0x2E86DE)), 0.02f) << "no blue title band";
+    EXPECT_GT(Share(shot, eng::Color::FromHex(0x243447), 0, -1, 0.15f), 0.005f) << "no text";
+    EXPECT_GT(Share(shot, eng::Color::White(), 0, -1, 0.04f), 0.2f) << "no white page";
+}
+
 }  // namespace
