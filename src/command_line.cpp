@@ -39,7 +39,12 @@ std::string UsageText(const std::string& program) {
            "                       lifts it in the air to land level)\n"
            "  --report PATH        at exit, write a JSON summary of the run to PATH\n"
            "                       (in races also raceRank and the opponents' nickname,\n"
-           "                       nation, rank and finished)\n"
+           "                       nation, rank and finished; stateHash digests every\n"
+           "                       physics body's position, angle and velocity at exit)\n"
+           "  --check-content [DIR]\n"
+           "                       check every content file of DIR (default: the content\n"
+           "                       folder) and the references between them, print every\n"
+           "                       problem found and exit: 0 clean, 1 with problems\n"
            "  --ads ready|none|abort\n"
            "                       rewarded videos and interstitials are watched to the end,\n"
            "                       are not available, or are closed early (beats \"ads\" of\n"
@@ -90,6 +95,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--bot") {
             if (!value(o.bot)) return fail("--bot needs 'hold' or 'smart'");
             if (o.bot != "hold" && o.bot != "smart") return fail("--bot needs 'hold' or 'smart', got '" + o.bot + "'");
+        } else if (a == "--check-content") {
+            o.checkContent = true;
+            if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkContentDir = args[++i];
         } else if (a == "--ads") {
             if (!value(o.ads)) return fail("--ads needs 'ready', 'none' or 'abort'");
             if (o.ads != "ready" && o.ads != "none" && o.ads != "abort")

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "level/level_play.h"
 #include "opponents/opponents.h"
 #include "runtime.h"
+#include "tools/content_check.h"
 #include "ui/main_scene_ui.h"
 #include "engine/core/core.h"
 #include "engine/platform/culture.h"
@@ -86,6 +88,23 @@ int main(int argc, char** argv) {
     if (parsed.options.help) {
         std::fputs(game::UsageText(program).c_str(), stdout);
         return 0;
+    }
+    if (parsed.options.checkContent) {
+        const game::Options& o = parsed.options;
+        const std::string dir = !o.checkContentDir.empty() ? o.checkContentDir
+                                : !o.contentDir.empty()    ? o.contentDir
+                                                           : CRESTLINE_DEFAULT_CONTENT_DIR;
+        // The check sets the game up on the content as start-up does: it
+        // needs the engine (headless, nothing is run).
+        game::RuntimeConfig config;
+        config.headless = true;
+        std::string error;
+        const std::unique_ptr<game::Runtime> runtime = game::Runtime::Create(config, error);
+        if (!runtime) {
+            std::fprintf(stderr, "crestline: %s\n", error.c_str());
+            return 1;
+        }
+        return game::RunContentCheck(dir, std::cout);
     }
     return Run(parsed.options);
 }

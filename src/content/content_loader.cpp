@@ -9,6 +9,7 @@
 namespace game {
 namespace {
 
+using content::Collect;
 using content::ContentError;
 using content::JsonDocument;
 using content::JsonObject;
@@ -131,7 +132,7 @@ void ReadConfig(const JsonValue& root, GameConfig& config) {
 void ReadSounds(const JsonValue& root, const std::filesystem::path& folder,
                 AudioLibrairy& library) {
     std::map<std::string, std::string> seen;  // name -> pointer of its first entry
-    for (const JsonValue& entry : root.Array()) {
+    for (const JsonValue& entry : root.Array()) Collect([&] {
         JsonObject o = entry.Object();
         Sfx sfx;
         const JsonValue name = o["name"];
@@ -154,14 +155,14 @@ void ReadSounds(const JsonValue& root, const std::filesystem::path& folder,
             file.Fail("the name of a file in the sounds folder; " + sfx.audioClip.file +
                       " is not there");
         library.SfxList.push_back(std::move(sfx));
-    }
-    for (std::string_view name : kCodeSoundNames) {
+    });
+    for (std::string_view name : kCodeSoundNames) Collect([&] {
         const bool found = std::any_of(library.SfxList.begin(), library.SfxList.end(),
                                        [&](const Sfx& s) { return s.audioClip.name == name; });
         if (!found)
             root.Fail("a sound named \"" + std::string(name) +
                       "\" (the game plays it by that name)");
-    }
+    });
 }
 
 bool HasSound(const AudioLibrairy& library, const std::string& name) {
@@ -232,7 +233,7 @@ UnlockableContentScriptable::Content ReadContentToLoad(const JsonValue& v,
 
 std::vector<UnlockableContentPtr> ReadItems(const JsonValue& array, UnlockableContentType type) {
     std::vector<UnlockableContentPtr> items;
-    for (const JsonValue& entry : array.Array(1)) {
+    for (const JsonValue& entry : array.Array(1)) Collect([&] {
         JsonObject o = entry.Object();
         auto item = std::make_shared<UnlockableContentScriptable>();
         item->contentType = type;
@@ -246,7 +247,7 @@ std::vector<UnlockableContentPtr> ReadItems(const JsonValue& array, UnlockableCo
         }
         o.Finish();
         items.push_back(std::move(item));
-    }
+    });
     return items;
 }
 
@@ -294,7 +295,7 @@ void ReadEnvironments(const JsonValue& root, const AudioLibrairy& sounds, GameAs
                   " environment sets, one per environment in the order " + order + "; found " +
                   std::to_string(sets.size()));
     }
-    for (size_t i = 0; i < sets.size(); ++i) {
+    for (size_t i = 0; i < sets.size(); ++i) Collect([&] {
         JsonObject o = sets[i].Object();
         Enviro e;
         const JsonValue type = o["enviroType"];
@@ -318,11 +319,11 @@ void ReadEnvironments(const JsonValue& root, const AudioLibrairy& sounds, GameAs
                           "; there is no \"" + e.ambianceName + "\"");
         o.Finish();
         assets.listEnviroRealist.push_back(std::move(e));
-    }
+    });
 }
 
 void ReadNations(const JsonValue& root, GameAssets& assets) {
-    for (const JsonValue& entry : root.Array(8)) {
+    for (const JsonValue& entry : root.Array(8)) Collect([&] {
         JsonObject o = entry.Object();
         NationInfo n;
         n.name = o["name"].NonEmptyString();
@@ -349,7 +350,7 @@ void ReadNations(const JsonValue& root, GameAssets& assets) {
         o.Finish();
         assets.listNationInfos.push_back(std::move(n));
         assets.listNationToSelectSprites.push_back(std::move(selectSprite));
-    }
+    });
 }
 
 eng::Keyframe ReadKey(JsonObject o) {
@@ -371,7 +372,7 @@ eng::Keyframe ReadKey(JsonObject o) {
 }
 
 void ReadObstacles(const JsonValue& root, GameAssets& assets) {
-    for (const JsonValue& entry : root.Array(1)) {
+    for (const JsonValue& entry : root.Array(1)) Collect([&] {
         JsonObject o = entry.Object();
         ObstacleSO pattern;
         for (const JsonValue& pieceValue : o["objectsDatas"].Array()) {
@@ -395,7 +396,7 @@ void ReadObstacles(const JsonValue& root, GameAssets& assets) {
         }
         o.Finish();
         assets.obstacles.push_back(std::move(pattern));
-    }
+    });
 }
 
 void AddTemplate(std::set<std::string>& names, const NamedTemplate& t) {
@@ -409,16 +410,24 @@ ContentLoadResult LoadContentInto(const std::filesystem::path& dataRoot, Authore
     auto load = [&](const char* file) { return JsonDocument::Load(dataRoot / file, label(file)); };
     AuthoredContent content;
     try {
-        ReadConfig(load(ContentFiles::kConfig).root(), content.config);
+        // Each file on its own: a collecting check goes on with the next one.
+        Collect([&] { ReadConfig(load(ContentFiles::kConfig).root(), content.config); });
         const std::filesystem::path soundsFile = dataRoot / ContentFiles::kSounds;
-        ReadSounds(load(ContentFiles::kSounds).root(), soundsFile.parent_path(),
-                   content.audioLibrary);
-        ReadCatalogue(load(ContentFiles::kCatalogue).root(), content.assets);
-        ReadLevels(load(ContentFiles::kLevels).root(), content.assets);
-        ReadEnvironments(load(ContentFiles::kEnvironments).root(), content.audioLibrary,
-                         content.assets);
-        ReadNations(load(ContentFiles::kNations).root(), content.assets);
-        ReadObstacles(load(ContentFiles::kObstacles).root(), content.assets);
+        Collect([&] {
+            ReadSounds(load(ContentFiles::kSounds).root(), soundsFile.parent_path(),
+                       content.audioLibrary);
+        });
+        Collect([&] { ReadCatalogue(load(ContentFiles::kCatalogue).root(), content.assets); });
+        Collect([&] { ReadLevels(load(ContentFiles::kLevels).root(), content.assets); });
+        Collect([&] {
+            ReadEnvironments(load(ContentFiles::kEnvironments).root(), content.audioLibrary,
+                             content.assets);
+        });
+        Collect([&] { ReadNations(load(ContentFiles::kNations).root(), content.assets); });
+        Collect([&] { ReadObstacles(load(ContentFiles::kObstacles).root(), content.assets); });
+        if (const auto* collector = content::ErrorCollector::Active();
+            collector && !collector->errors().empty())
+            return {false, collector->errors().front()};
     } catch (const ContentError& error) {
         return {false, error.what()};
     }

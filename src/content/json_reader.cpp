@@ -214,15 +214,44 @@ void JsonObject::Finish() const {
     }
 }
 
-JsonDocument JsonDocument::Load(const std::filesystem::path& file, std::string label) {
+std::string ReadContentText(const std::filesystem::path& file, const std::string& label) {
+    std::error_code error;
+    const auto status = std::filesystem::status(file, error);
+    if (error || !std::filesystem::exists(status))
+        throw ContentError(label + ": expected a readable file (it is missing or cannot be opened)");
+    if (!std::filesystem::is_regular_file(status))
+        throw ContentError(label + ": expected a readable file (it is not a regular file)");
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error) throw ContentError(label + ": expected a readable file (" + error.message() + ")");
+    if (size > kMaxContentFileBytes)
+        throw ContentError(label + ": expected a content file of at most 16 MiB, found " +
+                           std::to_string(size) + " bytes");
     std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw ContentError(label +
-                           ": expected a readable file (it is missing or cannot be opened)");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw ContentError(label + ": expected a readable file (reading it failed)");
-    return Parse(text.str(), std::move(label));
+    if (!in) throw ContentError(label + ": expected a readable file (it is missing or cannot be opened)");
+    std::string text(static_cast<size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) != size)
+        throw ContentError(label + ": expected a readable file (reading it failed)");
+    return text;
+}
+
+namespace {
+thread_local ErrorCollector* t_collector = nullptr;
+}
+
+ErrorCollector::ErrorCollector() : m_previous(t_collector) {
+    t_collector = this;
+}
+ErrorCollector::~ErrorCollector() {
+    t_collector = m_previous;
+}
+ErrorCollector* ErrorCollector::Active() {
+    return t_collector;
+}
+
+JsonDocument JsonDocument::Load(const std::filesystem::path& file, std::string label) {
+    const std::string text = ReadContentText(file, label);
+    return Parse(text, std::move(label));
 }
 
 JsonDocument JsonDocument::Parse(std::string_view text, std::string label) {

@@ -102,6 +102,52 @@ private:
     std::vector<std::string> m_asked;
 };
 
+/// The largest content file the readers accept (16 MiB).
+inline constexpr std::uintmax_t kMaxContentFileBytes = 16u << 20;
+
+/// The whole text of `file`; throws ContentError (named by `label`) when it is
+/// missing, not a regular file, larger than kMaxContentFileBytes or unreadable.
+std::string ReadContentText(const std::filesystem::path& file, const std::string& label);
+
+/// While one exists, readers that go through Collect() keep going after a
+/// ContentError: the message is kept and the failed part is skipped. The
+/// content checker uses it to report every problem of the content at once;
+/// normal loading stops at the first.
+class ErrorCollector {
+public:
+    ErrorCollector();
+    ~ErrorCollector();
+    ErrorCollector(const ErrorCollector&) = delete;
+    ErrorCollector& operator=(const ErrorCollector&) = delete;
+
+    const std::vector<std::string>& errors() const { return m_errors; }
+    void Add(std::string message) { m_errors.push_back(std::move(message)); }
+    /// The collector of this thread, or nullptr.
+    static ErrorCollector* Active();
+
+private:
+    std::vector<std::string> m_errors;
+    ErrorCollector* m_previous;
+};
+
+/// Runs `read`; with an active collector a ContentError is noted and false
+/// returned, without one it propagates.
+template <class F>
+bool Collect(F&& read) {
+    ErrorCollector* collector = ErrorCollector::Active();
+    if (!collector) {
+        read();
+        return true;
+    }
+    try {
+        read();
+        return true;
+    } catch (const ContentError& error) {
+        collector->Add(error.what());
+        return false;
+    }
+}
+
 /// A parsed content file.
 class JsonDocument {
 public:

@@ -177,21 +177,36 @@ LevelFileResult ReadLevelFolder(const std::filesystem::path& folder) {
     std::map<std::string, std::string> definedIn;
     for (const auto& file : files) {
         const std::string label = file.lexically_normal().string();
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        LevelFileResult one = ParseLevelFile(text.str(), label);
-        if (!one.ok) return one;
+        // A checking run notes each bad file and goes on with the next.
+        content::ErrorCollector* collector = content::ErrorCollector::Active();
+        LevelFileResult one;
+        try {
+            one = ParseLevelFile(content::ReadContentText(file, label), label);
+        } catch (const ContentError& problem) {
+            one.error = problem.what();
+        }
+        if (!one.ok) {
+            if (!collector) return one;
+            collector->Add(one.error);
+            continue;
+        }
         for (LevelFileDef& def : one.levels) {
             auto [it, inserted] = definedIn.emplace(def.name, label);
             if (!inserted) {
                 result.error = label +
                                ": /name: expected a level name not used by another file (\"" +
                                def.name + "\" is also defined in " + it->second + ")";
-                return result;
+                if (!collector) return result;
+                collector->Add(result.error);
+                continue;
             }
             result.levels.push_back(std::move(def));
         }
+    }
+    if (const auto* collector = content::ErrorCollector::Active();
+        collector && !collector->errors().empty()) {
+        result.error = collector->errors().front();
+        return result;
     }
     result.ok = true;
     return result;

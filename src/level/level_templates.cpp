@@ -4,6 +4,7 @@
 #include <set>
 
 #include "content/content.h"
+#include "content/json_reader.h"
 #include "engine/core/game_object.h"
 #include "engine/core/template.h"
 #include "engine/render/light.h"
@@ -150,18 +151,29 @@ std::string MissingLevel(const std::filesystem::path& dataRoot, const GameAssets
                (dataRoot / kLevelFolder).lexically_normal().string() + "/ (no file defines \"" +
                t.name() + "\")";
     };
-    std::string problem = check(assets.randomLevel, ContentFiles::kLevels, "/randomLevel");
+    // A checking run notes every missing level; otherwise the first one is the answer.
+    content::ErrorCollector* collector = content::ErrorCollector::Active();
+    std::string problem;
+    auto note = [&](std::string found) {
+        if (found.empty()) return;
+        if (collector)
+            collector->Add(std::move(found));
+        else if (problem.empty())
+            problem = std::move(found);
+    };
+    note(check(assets.randomLevel, ContentFiles::kLevels, "/randomLevel"));
     const std::pair<const std::vector<NamedTemplate>*, const char*> lists[] = {
         {&assets.shortLevels, "shortLevels"},
         {&assets.LongLevels, "LongLevels"},
         {&assets.captureLevels, "captureLevels"}};
     for (const auto& [list, key] : lists)
         for (size_t i = 0; i < list->size() && problem.empty(); ++i)
-            problem = check((*list)[i], ContentFiles::kLevels,
-                            std::string("/") + key + "/" + std::to_string(i));
+            note(check((*list)[i], ContentFiles::kLevels,
+                       std::string("/") + key + "/" + std::to_string(i)));
     for (size_t i = 0; i < assets.listNationInfos.size() && problem.empty(); ++i)
-        problem = check(assets.listNationInfos[i].level, ContentFiles::kNations,
-                        "/" + std::to_string(i) + "/level");
+        note(check(assets.listNationInfos[i].level, ContentFiles::kNations,
+                   "/" + std::to_string(i) + "/level"));
+    if (collector && !collector->errors().empty()) return collector->errors().back();
     return problem;
 }
 

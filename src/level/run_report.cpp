@@ -6,6 +6,8 @@
 
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/atomic_file.h"
 #include "level/game_manager.h"
 #include "level/level.h"
@@ -80,6 +82,7 @@ std::string RunReportData::ToJson() const {
     j["trackDigest"] = trackDigest;
     j["trackKeys"] = trackKeys;
     j["trackPatterns"] = trackPatterns;
+    j["stateHash"] = stateHash;
     return j.dump(2) + "\n";
 }
 
@@ -131,6 +134,12 @@ RunReportData RunReport::Snapshot() const {
         data.softCurrency = datas->softCurrency();
     data.frames = eng::Time::frameCount();
     data.simSeconds = eng::Time::timeAsDouble();
+    {
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx",
+                      static_cast<unsigned long long>(eng::Physics2D::ActiveWorld().StateHash()));
+        data.stateHash = hex;
+    }
     data.panel = UiDriver::CurrentPanel();
     data.popup = UiDriver::CurrentPopup();
     return data;

@@ -44,6 +44,10 @@ struct RunReportData {
     std::string trackDigest;
     int trackKeys = 0;
     int trackPatterns = 0;
+    /// Hex digest of every physics body's position, angle and velocity in
+    /// the active scene at the time of the report: the same content, save,
+    /// seed and bot give the same digest.
+    std::string stateHash;
 
     /// One JSON object with the members above.
     std::string ToJson() const;

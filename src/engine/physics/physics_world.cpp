@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include <box2d/box2d.h>
@@ -770,6 +771,26 @@ Collider2D* PhysicsWorld::OverlapPoint(Vec2 point, int layerMask) const {
     box.upperBound = ToB2(point + Vec2(1e-4f));
     m_world->QueryAABB(&query, box);
     return query.found;
+}
+
+}  // namespace eng
+
+namespace eng {
+
+uint64_t PhysicsWorld::StateHash() const {
+    uint64_t hash = 14695981039346656037ull;
+    auto add = [&hash](float value) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    };
+    for (const b2Body* body = m_world->GetBodyList(); body; body = body->GetNext()) {
+        const b2Vec2& p = body->GetPosition();
+        const b2Vec2& v = body->GetLinearVelocity();
+        for (float value : {p.x, p.y, body->GetAngle(), v.x, v.y, body->GetAngularVelocity()})
+            add(value);
+    }
+    return hash;
 }
 
 }  // namespace eng

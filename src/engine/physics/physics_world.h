@@ -95,6 +95,10 @@ public:
     /// Number of trigger or contact pairs overlapping after the last step.
     int pairCount() const { return static_cast<int>(m_pairs.size()); }
 
+    /// FNV-1a over the exact bits of every body's position, angle, linear and
+    /// angular velocity, in the world's body order (which follows creation
+    /// order): equal in two runs exactly when they simulated the same thing.
+    uint64_t StateHash() const;
     /// The Box2D world, for engine code that builds on it (tests, benchmarks).
     b2World* b2world() const { return m_world.get(); }
     /// A static body at the origin with no fixtures: anchor of world-attached joints.
