@@ -5,6 +5,11 @@ if(CRESTLINE_WARNINGS_AS_ERRORS)
   list(APPEND CRESTLINE_WARNINGS -Werror)
 endif()
 
+if(CRESTLINE_FUZZ)
+  # Coverage for libFuzzer in every library; only fuzz programs link its main.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(CRESTLINE_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/authored_content.h"
@@ -33,6 +34,14 @@ struct ContentLoadResult {
 
 /// Reads and checks the content of `dataRoot` into `out` (left untouched on failure).
 ContentLoadResult LoadContentInto(const std::filesystem::path& dataRoot, AuthoredContent& out);
+
+/// Reads the text of one content file, `file` (one of ContentFiles, e.g.
+/// "nations.json"), over the content already in `out` as loading would read
+/// it from `dataRoot`; `out` is left untouched when the text is refused.
+/// Sounds look for their clips in the sounds folder of `dataRoot`;
+/// environments and nations check their references against `out`.
+ContentLoadResult ReadContentFile(std::string_view file, std::string_view text,
+                                  const std::filesystem::path& dataRoot, AuthoredContent& out);
 
 /// Loads the process's content (Authored()); on failure logs the error and
 /// returns false: the caller stops with a non-zero exit code.

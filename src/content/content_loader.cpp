@@ -436,6 +436,54 @@ ContentLoadResult LoadContentInto(const std::filesystem::path& dataRoot, Authore
     return {true, {}};
 }
 
+ContentLoadResult ReadContentFile(std::string_view file, std::string_view text,
+                                  const std::filesystem::path& dataRoot, AuthoredContent& out) {
+    const std::string label = (dataRoot / file).lexically_normal().string();
+    AuthoredContent content = out;
+    GameAssets& assets = content.assets;
+    try {
+        const JsonDocument doc = JsonDocument::Parse(text, label);
+        const JsonValue root = doc.root();
+        if (file == ContentFiles::kConfig) {
+            content.config = {};
+            ReadConfig(root, content.config);
+        } else if (file == ContentFiles::kSounds) {
+            content.audioLibrary = {};
+            ReadSounds(root, (dataRoot / file).parent_path(), content.audioLibrary);
+        } else if (file == ContentFiles::kCatalogue) {
+            for (auto* items :
+                 {&assets.unlockableRealistCarScriptableArray,
+                  &assets.unlockableRealistBodyScriptableArray,
+                  &assets.unlockableRealistWheelScriptableArray,
+                  &assets.unlockableRealistFlagScriptableArray,
+                  &assets.unlockableRealistFxScriptableArray})
+                items->clear();
+            ReadCatalogue(root, assets);
+        } else if (file == ContentFiles::kLevels) {
+            assets.shortLevels.clear();
+            assets.LongLevels.clear();
+            assets.captureLevels.clear();
+            ReadLevels(root, assets);
+        } else if (file == ContentFiles::kEnvironments) {
+            assets.listEnviroRealist.clear();
+            ReadEnvironments(root, content.audioLibrary, assets);
+        } else if (file == ContentFiles::kNations) {
+            assets.listNationInfos.clear();
+            assets.listNationToSelectSprites.clear();
+            ReadNations(root, assets);
+        } else if (file == ContentFiles::kObstacles) {
+            assets.obstacles.clear();
+            ReadObstacles(root, assets);
+        } else {
+            return {false, label + ": expected the name of a content file of the loader"};
+        }
+    } catch (const ContentError& error) {
+        return {false, error.what()};
+    }
+    out = std::move(content);
+    return {true, {}};
+}
+
 bool LoadContent(const std::filesystem::path& dataRoot) {
     const ContentLoadResult result = LoadContentInto(dataRoot, Authored());
     if (!result.ok) eng::LogError("The game's content cannot be loaded: " + result.error);

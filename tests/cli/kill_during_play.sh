@@ -52,6 +52,13 @@ for ((round = 0; round <= rounds; ++round)); do
         saved=$(field totalLevelDoneCount)
         [ "${saved:-0}" -ge "$booked" ] || {
             echo "round $round: $booked wins booked before the kill, product.sav holds $saved"; exit 1; }
+        # The old record or the new one: at most the one win whose save was
+        # written but not yet logged, and never fewer than after the last round.
+        [ "$saved" -le $((booked + 1)) ] || {
+            echo "round $round: product.sav holds $saved wins, only $booked were booked"; exit 1; }
+        [ "$saved" -ge "${last_saved:-0}" ] || {
+            echo "round $round: product.sav went back from $last_saved to $saved wins"; exit 1; }
+        last_saved="$saved"
     fi
     if compgen -G "$dir/product.sav*.unreadable-*" > /dev/null || [ "$(count 'is unreadable')" -gt 0 ]; then
         echo "round $round: a kill left an unreadable save"; exit 1
