@@ -133,7 +133,12 @@ eng::Sequence GameManager::LoadByTemplate(NamedTemplate level, int index) {
     RemoveCurrentLevel();
     co_await eng::WaitFrame();
     m_currentLevelIndex = index;
-    CreateLevel(level, false);
+    // The catalogue's generated level has no ground of its own: asked for by
+    // name it still gets its random track.
+    const PlayContent content = CurrentPlayContent();
+    const bool generated = content.assets && !level.name().empty() &&
+                           level.name() == content.assets->randomLevel.name();
+    CreateLevel(level, generated);
 }
 
 bool GameManager::CreateLevel(const NamedTemplate& level, bool generated) {

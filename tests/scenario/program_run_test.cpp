@@ -84,12 +84,12 @@ namespace {
 
 /// Runs the program on `content` with --start-level and the smart bot; its run report.
 nlohmann::json RunGenerated(const std::filesystem::path& root, const std::filesystem::path& content, int seed,
-                            const std::string& tag) {
+                            const std::string& tag, const std::string& extra = "") {
     const std::filesystem::path report = root / ("report-" + tag + ".json");
     const std::string command = std::string(CRESTLINE_BINARY) +
                                 " --headless --start-level --bot smart --frames 600 --seed " + std::to_string(seed) +
                                 " --report " + report.string() + " --data-dir " + (root / ("data-" + tag)).string() +
-                                " --content-dir " + content.string() + " > " + (root / (tag + ".txt")).string() +
+                                " --content-dir " + content.string() + extra + " > " + (root / (tag + ".txt")).string() +
                                 " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "see " << (root / (tag + ".txt"));
     std::ifstream in(report);
@@ -117,6 +117,19 @@ TEST(ProgramRun, AGeneratedLevelSlotPlaysTheSameTrackForTheSameSeed) {
     EXPECT_EQ(a["trackDigest"], b["trackDigest"]) << "the same seed gave another track";
     EXPECT_EQ(a["trackKeys"], b["trackKeys"]);
     EXPECT_NE(a["trackDigest"], c["trackDigest"]) << "another seed gave the same track";
+    std::filesystem::remove_all(root);
+}
+
+TEST(ProgramRun, TheGeneratedLevelAskedForByNameGetsItsRandomTrack) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-named-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    const nlohmann::json a = RunGenerated(root, CRESTLINE_DATA_DIR, 17, "a", " --level RandomLevel");
+    const nlohmann::json b = RunGenerated(root, CRESTLINE_DATA_DIR, 17, "b", " --level RandomLevel");
+    ASSERT_TRUE(a.contains("trackDigest")) << a.dump();
+    EXPECT_EQ(a["levelName"], "RandomLevel");
+    EXPECT_GT(a["trackPatterns"].get<int>(), 0) << "the named generated level kept its empty ground";
+    EXPECT_GT(a["trackKeys"].get<int>(), 10);
+    EXPECT_EQ(a["trackDigest"], b["trackDigest"]);
     std::filesystem::remove_all(root);
 }
 

@@ -13,6 +13,14 @@ State& Gen() {
     return state;
 }
 
+// The picture's own stream (see PictureRandom), seeded beside the game's.
+State& PictureGen() {
+    static State state = {{0x85EBCA6Bu, 0xC2B2AE35u, 0x27D4EB2Fu, 0x165667B1u}};
+    return state;
+}
+
+constexpr uint64_t kPictureSalt = 0x5049435455524531ull;
+
 uint64_t SplitMix(uint64_t& x) {
     uint64_t z = (x += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -20,12 +28,11 @@ uint64_t SplitMix(uint64_t& x) {
     return z ^ (z >> 31);
 }
 
-uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
+uint32_t Rotl(uint32_t x, int k) {
+    return (x << k) | (x >> (32 - k));
+}
 
-}  // namespace
-
-void Random::Seed(uint64_t seed) {
-    State& g = Gen();
+void SeedState(State& g, uint64_t seed) {
     uint64_t x = seed;
     const uint64_t a = SplitMix(x), b = SplitMix(x);
     g.s[0] = static_cast<uint32_t>(a);
@@ -35,8 +42,8 @@ void Random::Seed(uint64_t seed) {
     if ((g.s[0] | g.s[1] | g.s[2] | g.s[3]) == 0) g.s[0] = 1;
 }
 
-uint32_t Random::NextU32() {
-    uint32_t* s = Gen().s;
+uint32_t Next(State& g) {
+    uint32_t* s = g.s;
     const uint32_t result = Rotl(s[1] * 5, 7) * 9;
     const uint32_t t = s[1] << 9;
     s[2] ^= s[0];
@@ -46,6 +53,28 @@ uint32_t Random::NextU32() {
     s[2] ^= t;
     s[3] = Rotl(s[3], 11);
     return result;
+}
+
+// 24 bits over [0, 2^24 − 1] so that both 0 and 1 are reachable exactly.
+float UnitValue(State& g) {
+    return static_cast<float>(Next(g) >> 8) / static_cast<float>(0xFFFFFF);
+}
+
+float FloatRange(State& g, float a, float b) {
+    const float v = UnitValue(g);
+    if (v >= 1.f) return b;
+    return a + (b - a) * v;
+}
+
+}  // namespace
+
+void Random::Seed(uint64_t seed) {
+    SeedState(Gen(), seed);
+    SeedState(PictureGen(), seed ^ kPictureSalt);
+}
+
+uint32_t Random::NextU32() {
+    return Next(Gen());
 }
 
 int Random::Range(int a, int b) {
@@ -61,14 +90,19 @@ int Random::Range(int a, int b) {
 }
 
 float Random::Value() {
-    // 24 bits over [0, 2^24 − 1] so that both 0 and 1 are reachable exactly.
-    return static_cast<float>(NextU32() >> 8) / static_cast<float>(0xFFFFFF);
+    return UnitValue(Gen());
 }
 
 float Random::Range(float a, float b) {
-    const float v = Value();
-    if (v >= 1.f) return b;
-    return a + (b - a) * v;
+    return FloatRange(Gen(), a, b);
+}
+
+float PictureRandom::Value() {
+    return UnitValue(PictureGen());
+}
+
+float PictureRandom::Range(float a, float b) {
+    return FloatRange(PictureGen(), a, b);
 }
 
 }  // namespace eng

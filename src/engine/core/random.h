@@ -8,7 +8,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     static void Seed(uint64_t seed);
     /// Uniform integer in [a, b): the upper bound is excluded. b <= a returns a.
     static int Range(int a, int b);
@@ -18,6 +18,17 @@ public:
     static float Value();
     /// Raw 32 random bits.
     static uint32_t NextU32();
+};
+
+/// A second stream for what is only seen (particles): drawing from it never
+/// changes what Random gives next, so a seed plays the same game in a window
+/// as headless, where nothing is drawn. Random::Seed seeds it too.
+class PictureRandom {
+  public:
+    /// Uniform float in [0, 1], both ends included.
+    static float Value();
+    /// Uniform float in [a, b]: both ends included.
+    static float Range(float a, float b);
 };
 
 }  // namespace eng

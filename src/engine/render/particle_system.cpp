@@ -13,7 +13,7 @@ constexpr float kGravity = 9.81f;  // units/s², world −y
 constexpr int kMaxCyclesPerStep = 1000;
 }  // namespace
 
-float ParticleRange::Sample() const { return min == max ? min : Random::Range(min, max); }
+float ParticleRange::Sample() const { return min == max ? min : PictureRandom::Range(min, max); }
 
 namespace {
 
@@ -106,25 +106,25 @@ void ParticleSystem::Spawn(int count) {
         Vec3 pos{0.f}, dir{0.f, 0.f, 1.f};
         switch (shape) {
             case ParticleShape::Cone: {
-                const float r = shapeRadius * std::sqrt(Random::Value());
-                const float theta = Random::Range(0.f, 2.f * kPi);
-                const float spread = shapeRadius > 0.f ? r / shapeRadius : std::sqrt(Random::Value());
+                const float r = shapeRadius * std::sqrt(PictureRandom::Value());
+                const float theta = PictureRandom::Range(0.f, 2.f * kPi);
+                const float spread = shapeRadius > 0.f ? r / shapeRadius : std::sqrt(PictureRandom::Value());
                 const float tilt = Clamp(shapeAngle, 0.f, 90.f) * kDeg2Rad * spread;
                 pos = {r * std::cos(theta), r * std::sin(theta), 0.f};
                 dir = {std::sin(tilt) * std::cos(theta), std::sin(tilt) * std::sin(theta), std::cos(tilt)};
                 break;
             }
             case ParticleShape::Sphere: {
-                const float z = Random::Range(-1.f, 1.f);
-                const float phi = Random::Range(0.f, 2.f * kPi);
+                const float z = PictureRandom::Range(-1.f, 1.f);
+                const float phi = PictureRandom::Range(0.f, 2.f * kPi);
                 const float s = std::sqrt(std::max(0.f, 1.f - z * z));
                 dir = {s * std::cos(phi), s * std::sin(phi), z};
-                pos = dir * (shapeRadius * std::cbrt(Random::Value()));
+                pos = dir * (shapeRadius * std::cbrt(PictureRandom::Value()));
                 break;
             }
             case ParticleShape::Box:
-                pos = {Random::Range(-0.5f, 0.5f) * shapeBoxSize.x, Random::Range(-0.5f, 0.5f) * shapeBoxSize.y,
-                       Random::Range(-0.5f, 0.5f) * shapeBoxSize.z};
+                pos = {PictureRandom::Range(-0.5f, 0.5f) * shapeBoxSize.x, PictureRandom::Range(-0.5f, 0.5f) * shapeBoxSize.y,
+                       PictureRandom::Range(-0.5f, 0.5f) * shapeBoxSize.z};
                 break;
         }
         Particle p;

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/core/recycling_allocator.h"
@@ -37,6 +38,27 @@ TEST(RandomTest, RangesAndDeterminism) {
     const uint32_t a = eng::Random::NextU32();
     eng::Random::Seed(7);
     EXPECT_EQ(eng::Random::NextU32(), a);
+}
+
+TEST(RandomTest, ThePictureStreamLeavesTheGameStreamAlone) {
+    // What a window draws (particles) must not shift what the game draws next:
+    // the same seed lays the same track with and without a picture.
+    std::vector<uint32_t> plain;
+    eng::Random::Seed(99);
+    for (int i = 0; i < 8; ++i) plain.push_back(eng::Random::NextU32());
+    eng::Random::Seed(99);
+    std::vector<float> picture;
+    for (int i = 0; i < 8; ++i) {
+        for (int k = 0; k < 5; ++k) picture.push_back(eng::PictureRandom::Range(-2.f, 2.f));
+        EXPECT_EQ(eng::Random::NextU32(), plain[static_cast<size_t>(i)]) << i;
+    }
+    for (const float f : picture) {
+        EXPECT_GE(f, -2.f);
+        EXPECT_LE(f, 2.f);
+    }
+    // The picture stream follows the seed too, so screenshots repeat.
+    eng::Random::Seed(99);
+    EXPECT_EQ(eng::PictureRandom::Range(-2.f, 2.f), picture.front());
 }
 
 TEST(FormatTest, PositionalArguments) {
