@@ -41,6 +41,9 @@ std::string UsageText(const std::string& program) {
            "                       (in races also raceRank and the opponents' nickname,\n"
            "                       nation, rank and finished; stateHash digests every\n"
            "                       physics body's position, angle and velocity at exit)\n"
+           "  --levels N           play N levels in a row (implies --start-level; headless\n"
+           "                       too goes on after each result) and quit after the Nth\n"
+           "                       result; each result is logged with the resident memory\n"
            "  --check-content [DIR]\n"
            "                       check every content file of DIR (default: the content\n"
            "                       folder) and the references between them, print every\n"
@@ -95,6 +98,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--bot") {
             if (!value(o.bot)) return fail("--bot needs 'hold' or 'smart'");
             if (o.bot != "hold" && o.bot != "smart") return fail("--bot needs 'hold' or 'smart', got '" + o.bot + "'");
+        } else if (a == "--levels") {
+            if (!value(v)) return fail("--levels needs a number");
+            if (!ParseNumber(v, o.levels) || o.levels < 1) return fail("--levels needs a number of 1 or more, got '" + v + "'");
+            o.startLevel = true;
         } else if (a == "--check-content") {
             o.checkContent = true;
             if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkContentDir = args[++i];

@@ -23,6 +23,7 @@ struct Options {
     std::string reportPath;           ///< JSON report written at exit
     std::string ads;                  ///< "", "ready", "none" or "abort"
     std::string level;                ///< level template to play first ("" = the next level)
+    int levels = 0;                   ///< play this many levels in a row, then quit (0: no limit)
     bool checkContent = false;        ///< check the content folder and exit
     std::string checkContentDir;      ///< folder to check ("" = the content folder)
 };

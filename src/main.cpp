@@ -55,6 +55,7 @@ int Run(const game::Options& options) {
     play.startLevel = options.startLevel;
     play.bot = options.bot;
     play.reportPath = options.reportPath;
+    play.levels = options.levels;
     if (!game::InstallLevelPlay(play, error, options.level)) {
         eng::LogError(error);
         return 1;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "app/authored_content.h"
 #include "content/vehicle_looks.h"
 #include "engine/core/application.h"
+#include "engine/core/log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/physics/layer_mask.h"
@@ -24,6 +26,36 @@ namespace game {
 namespace {
 
 constexpr int kBackgroundLayer = 10;
+
+/// Resident memory of this process in kB (0 where the system does not say).
+long ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
+    return 0;
+}
+
+/// Counts the results of a long automated run, logs each with the process's
+/// resident memory and quits after the last one.
+class LevelRunLimit final : public eng::Component {
+public:
+    int levels = 0;
+
+    void Awake() override {
+        m_levelEnd = GameManager::OnLevelEnd.Add([this](bool won) {
+            ++m_results;
+            eng::LogInfo("Level result " + std::to_string(m_results) + " of " +
+                         std::to_string(levels) + ": " + (won ? "won" : "failed") +
+                         ", resident memory " + std::to_string(ResidentKb()) + " kB");
+            if (m_results >= levels) eng::Application::Quit();
+        });
+    }
+
+private:
+    eng::ScopedConnection m_levelEnd;
+    int m_results = 0;
+};
 
 void NameLayer(int layer, const char* name) {
     if (eng::LayerMask::LayerToName(layer).empty()) eng::LayerMask::SetLayerName(layer, name);
@@ -101,15 +133,17 @@ bool InstallLevelPlay(const LevelPlaySetup& setup, std::string& error,
     }
     // Players in a window go on from level to level; automation (headless)
     // stops at the first result so reports describe it.
-    scene.continueAfterResult = setup.startLevel && !eng::Application::isHeadless();
+    scene.continueAfterResult =
+        setup.startLevel && (!eng::Application::isHeadless() || setup.levels > 0);
     RegisterMainScene(scene);
 
-    if (bot || !setup.reportPath.empty()) {
+    if (bot || !setup.reportPath.empty() || setup.levels > 0) {
         eng::GameObject* automation = eng::GameObject::Create("LevelPlayAutomation");
         eng::SceneManager::DontDestroyOnLoad(automation);
         if (bot) automation->AddComponent<DrivingBot>()->mode = *bot;
         if (!setup.reportPath.empty())
             automation->AddComponent<RunReport>()->path = setup.reportPath;
+        if (setup.levels > 0) automation->AddComponent<LevelRunLimit>()->levels = setup.levels;
     }
     return true;
 }

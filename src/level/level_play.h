@@ -32,6 +32,9 @@ struct LevelPlaySetup {
     bool startLevel = false;  ///< start the next level at once (no start button)
     std::string bot;          ///< "", "hold" or "smart"
     std::string reportPath;   ///< run report written at exit; empty: none
+    /// Play this many levels one after another, going on after each result
+    /// also headless, and quit after the last result (0: no limit).
+    int levels = 0;
 };
 
 /// File of the environment looks inside the content folder.
