@@ -39,7 +39,7 @@ long ResidentKb() {
 /// Counts the results of a long automated run, logs each with the process's
 /// resident memory and quits after the last one.
 class LevelRunLimit final : public eng::Component {
-public:
+  public:
     int levels = 0;
 
     void Awake() override {
@@ -52,7 +52,7 @@ public:
         });
     }
 
-private:
+  private:
     eng::ScopedConnection m_levelEnd;
     int m_results = 0;
 };

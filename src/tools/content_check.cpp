@@ -1,7 +1,10 @@
 #include "tools/content_check.h"
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
+
+#include <nlohmann/json.hpp>
 
 #include "ads/ads.h"
 #include "content/content.h"
@@ -40,6 +43,42 @@ std::string FolderProblem(const fs::path& dir) {
     }
     if (error) return name + ": expected a readable content folder (" + error.message() + ")";
     return {};
+}
+
+/// One reference token of a JSON pointer.
+std::string EscapeToken(const std::string& key) {
+    std::string out;
+    for (const char c : key) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+    return out;
+}
+
+/// "<file>: <pointer>" of every string value `text` in the loader's files.
+std::vector<std::string> WhereNamed(const fs::path& dir, const std::string& text) {
+    std::vector<std::string> places;
+    std::function<void(const nlohmann::json&, const std::string&, const std::string&)> walk =
+        [&](const nlohmann::json& value, const std::string& file, const std::string& pointer) {
+            if (value.is_string() && value.get_ref<const std::string&>() == text)
+                places.push_back(file + ": " + (pointer.empty() ? "/" : pointer));
+            if (value.is_array())
+                for (size_t i = 0; i < value.size(); ++i)
+                    walk(value[i], file, pointer + "/" + std::to_string(i));
+            if (value.is_object())
+                for (const auto& [key, child] : value.items())
+                    walk(child, file, pointer + "/" + EscapeToken(key));
+        };
+    for (const char* name :
+         {ContentFiles::kCatalogue, ContentFiles::kLevels, ContentFiles::kEnvironments,
+          ContentFiles::kNations, ContentFiles::kObstacles}) {
+        const fs::path file = dir / name;
+        try {
+            const nlohmann::json json =
+                nlohmann::json::parse(content::ReadContentText(file, file.string()));
+            walk(json, file.lexically_normal().string(), "");
+        } catch (const std::exception&) {
+            // Already reported by the file's own check.
+        }
+    }
+    return places;
 }
 
 }  // namespace
@@ -81,9 +120,14 @@ std::vector<std::string> CheckContentFolder(const fs::path& dir) {
     if (error.clear(); !InstallOpponents(opponents, error)) note(error);
     if (collector.errors().empty()) {
         for (const std::string& name : ReferencedTemplateNames(Authored()))
-            if (!eng::TemplateLibrary::Has(name))
-                note(dir.lexically_normal().string() + ": the content names the template \"" +
-                     name + "\": expected a template the game builds (none has this name)");
+            if (!eng::TemplateLibrary::Has(name)) {
+                std::vector<std::string> places = WhereNamed(dir, name);
+                if (places.empty()) places.push_back(dir.lexically_normal().string());
+                for (const std::string& place : places)
+                    note(place +
+                         ": expected the name of a template the game builds (none is named \"" +
+                         name + "\")");
+            }
     }
     Authored() = std::move(previous);
     eng::Application::SetContentPath(previousContent.string());

@@ -47,6 +47,14 @@ expect "$broken/levels/level_03.json: /finishX: expected"
 expect "$broken/levels/level_zz.json: byte "
 expect "problems found in $broken"
 
+# Every file reads but names a template the game does not build: the
+# message points at each place that names it.
+dangling="$work/dangling"
+cp -r "$content" "$dangling"
+sed -i 's/"checkpointPrefab": "[^"]*"/"checkpointPrefab": "NoSuchCheckpoint"/' "$dangling/catalogue.json"
+run "$dangling" 1
+expect "$dangling/catalogue.json: /templates/checkpointPrefab: expected the name of a template the game builds (none is named \"NoSuchCheckpoint\")"
+
 # The folder itself is wrong: exactly one message.
 run "$work/no-such-folder" 1
 expect "$work/no-such-folder: expected a content folder (there is none)"
