@@ -51,7 +51,9 @@ std::string UsageText(const std::string& program) {
            "  --ads ready|none|abort\n"
            "                       rewarded videos and interstitials are watched to the end,\n"
            "                       are not available, or are closed early (beats \"ads\" of\n"
-           "                       publisher.json in the data folder and CRESTLINE_ADS)\n";
+           "                       publisher.json in the data folder and CRESTLINE_ADS)\n"
+           "  --press NAME[@S]     press the button named NAME (as a mouse click would) once it\n"
+           "                       is shown, from S seconds of game time on; may be repeated\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -109,6 +111,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.ads)) return fail("--ads needs 'ready', 'none' or 'abort'");
             if (o.ads != "ready" && o.ads != "none" && o.ads != "abort")
                 return fail("--ads needs 'ready', 'none' or 'abort', got '" + o.ads + "'");
+        } else if (a == "--press") {
+            if (!value(v) || v.empty()) return fail("--press needs a button name, as in NextButton@12.5");
+            Options::Press press;
+            const size_t at = v.rfind('@');
+            press.button = v.substr(0, at);
+            if (press.button.empty()) return fail("--press needs a button name before '@', got '" + v + "'");
+            if (at != std::string::npos) {
+                const std::string seconds = v.substr(at + 1);
+                if (!ParseNumber(seconds, press.atSeconds) || !(press.atSeconds >= 0.0))
+                    return fail("--press needs a time of zero or more seconds after '@', got '" + seconds + "'");
+            }
+            o.presses.push_back(std::move(press));
         } else {
             return fail("unknown option '" + a + "'");
         }

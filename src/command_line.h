@@ -26,6 +26,11 @@ struct Options {
     int levels = 0;                   ///< play this many levels in a row, then quit (0: no limit)
     bool checkContent = false;        ///< check the content folder and exit
     std::string checkContentDir;      ///< folder to check ("" = the content folder)
+    struct Press {
+        std::string button;     ///< object name of a button
+        double atSeconds = 0.0;  ///< game time from which to press it
+    };
+    std::vector<Press> presses;       ///< --press NAME[@SECONDS], in order
 };
 
 struct ParseResult {

@@ -16,6 +16,7 @@
 #include "runtime.h"
 #include "tools/content_check.h"
 #include "ui/main_scene_ui.h"
+#include "ui/ui_press_script.h"
 #include "engine/core/core.h"
 #include "engine/platform/culture.h"
 #include "engine/platform/data_folder.h"
@@ -70,6 +71,12 @@ int Run(const game::Options& options) {
     if (!options.ads.empty()) ads.ads = game::PublisherServices::ParseAdMode(options.ads);
     game::InstallAds(ads);
     game::InstallScreens({});
+    if (!options.presses.empty()) {
+        eng::GameObject* presses = eng::GameObject::Create("UiPressScript");
+        eng::SceneManager::DontDestroyOnLoad(presses);
+        auto* script = presses->AddComponent<game::UiPressScript>();
+        for (const auto& p : options.presses) script->presses.push_back({p.button, p.atSeconds, false});
+    }
     game::RegisterInitScene(game::BuildAdsOfFirstScene);
     eng::SceneManager::LoadScene("InitScene");
     runtime->Run();

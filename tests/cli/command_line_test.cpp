@@ -19,6 +19,12 @@ TEST(CommandLineTest, ValidOptions) {
     for (const char* mode : {"ready", "none", "abort"})
         EXPECT_EQ(game::ParseCommandLine({"--ads", mode}).options.ads, mode);
     EXPECT_EQ(game::ParseCommandLine({"--level", "Tournament_CN"}).options.level, "Tournament_CN");
+    const auto presses = game::ParseCommandLine({"--press", "NextButton@12.5", "--press", "RetryButton"}).options.presses;
+    ASSERT_EQ(presses.size(), 2u);
+    EXPECT_EQ(presses[0].button, "NextButton");
+    EXPECT_EQ(presses[0].atSeconds, 12.5);
+    EXPECT_EQ(presses[1].button, "RetryButton");
+    EXPECT_EQ(presses[1].atSeconds, 0.0);
 }
 
 TEST(CommandLineTest, Errors) {
@@ -26,6 +32,8 @@ TEST(CommandLineTest, Errors) {
         {"--bogus"}, {"--frames"}, {"--frames", "-3"}, {"--frames", "12x"}, {"--seed", "abc"},
         {"--bot", "crazy"}, {"--data-dir"}, {"--data-dir", ""},
         {"--ads"}, {"--ads", "sometimes"}, {"--level"}, {"--level", ""},
+        {"--press"}, {"--press", ""}, {"--press", "@3"}, {"--press", "Next@"}, {"--press", "Next@-1"},
+        {"--press", "Next@soon"},
     };
     for (const auto& args : bad) EXPECT_NE(game::ParseCommandLine(args).error, "") << args[0];
 }
@@ -33,7 +41,7 @@ TEST(CommandLineTest, Errors) {
 TEST(CommandLineTest, UsageListsEveryOption) {
     const std::string usage = game::UsageText("crestline");
     for (const char* o : {"--help", "--headless", "--frames", "--seed", "--data-dir", "--content-dir", "--offline",
-                          "--screenshot", "--start-level", "--bot", "--report", "--ads", "--level"})
+                          "--screenshot", "--start-level", "--bot", "--report", "--ads", "--level", "--press"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 

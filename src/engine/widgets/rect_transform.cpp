@@ -192,11 +192,19 @@ Rect RectTransform::UpdateFromParent(const Rect& parentRect) const {
 
 void RectTransform::Refresh() const {
     if (!gameObject()) return;
-    // Top-down along the chain of RectTransform ancestors.
-    std::vector<const RectTransform*> chain;
-    for (const RectTransform* rt = this; rt; rt = rt->parentRectTransform()) chain.push_back(rt);
+    // Top-down along the chain of RectTransform ancestors. Asked many times
+    // a frame (every drawn element): the chain lives on the stack unless
+    // the tree is unusually deep.
+    constexpr int kShallow = 48;
+    const RectTransform* shallow[kShallow];
+    int depth = 0;
+    const RectTransform* rt = this;
+    for (; rt && depth < kShallow; rt = rt->parentRectTransform()) shallow[depth++] = rt;
+    std::vector<const RectTransform*> deep;
+    for (; rt; rt = rt->parentRectTransform()) deep.push_back(rt);
     Rect parentRect{};
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) parentRect = (*it)->UpdateFromParent(parentRect);
+    for (auto it = deep.rbegin(); it != deep.rend(); ++it) parentRect = (*it)->UpdateFromParent(parentRect);
+    for (int i = depth - 1; i >= 0; --i) parentRect = shallow[i]->UpdateFromParent(parentRect);
 }
 
 Rect RectTransform::rect() const {

@@ -16,9 +16,9 @@ float Text::pixelScale() const {
     return c ? c->scaleFactor() : 1.f;
 }
 
-Text::Key Text::CurrentKey() const {
+Text::Key Text::CurrentKey(bool withText) const {
     Key k;
-    k.text = text;
+    if (withText) k.text = text;
     k.font = &usedFont();
     k.fontSize = fontSize;
     k.fontStyle = fontStyle;
@@ -65,8 +65,15 @@ TextLayout Text::LayoutAt(const std::vector<TextRun>& runs, int referenceSize, f
 }
 
 void Text::EnsureLayout() const {
-    Key key = CurrentKey();
-    if (m_haveLayout && key == m_key) return;
+    // Asked every frame by the draw pass: compare without copying the text.
+    Key key = CurrentKey(false);
+    if (m_haveLayout && text == m_key.text) {
+        std::string kept = std::move(m_key.text);
+        const bool same = key == m_key;  // both texts empty here
+        m_key.text = std::move(kept);
+        if (same) return;
+    }
+    key.text = text;
     const std::vector<TextRun> runs = Runs();
     m_colored = std::any_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.hasColor; });
     int size = fontSize;

@@ -75,7 +75,8 @@ private:
         float scale = 1.f, width = 0.f, height = 0.f;
         bool operator==(const Key&) const = default;
     };
-    Key CurrentKey() const;
+    /// The layout inputs now; `withText` false leaves the text out (no copy).
+    Key CurrentKey(bool withText = true) const;
     std::vector<TextRun> Runs() const;
     TextLayout LayoutAt(const std::vector<TextRun>& runs, int referenceSize, float scale, float w, float h) const;
     void EnsureLayout() const;

@@ -12,12 +12,32 @@
 
 namespace eng {
 
+namespace {
+
+/// What one draw pass works with; one pointer to it fits the walk's
+/// std::function without a heap block.
+struct DrawPass {
+    UiBatch* batch = nullptr;
+    UiRenderer::Stats stats;
+    std::vector<UiVertex> mesh;  // kept between frames for its capacity
+    std::vector<Canvas*> canvases;
+};
+
+}  // namespace
+
 UiRenderer::Stats UiRenderer::Draw(UiBatch& batch) {
-    Stats stats;
+    static DrawPass pass;
+    pass.batch = &batch;
+    pass.stats = Stats{};
     Canvas::ForceUpdateCanvases();
-    std::vector<UiVertex> mesh;
-    for (Canvas* canvas : Canvas::RootCanvasesInDrawOrder()) {
-        internal::WalkCanvas(*canvas, [&](const internal::UiVisit& v) {
+    Canvas::RootCanvasesInDrawOrder(pass.canvases);
+    DrawPass* self = &pass;
+    for (size_t ci = 0; ci < pass.canvases.size(); ++ci) {
+        Canvas* canvas = pass.canvases[ci];
+        internal::WalkCanvas(*canvas, [self](const internal::UiVisit& v) {
+            std::vector<UiVertex>& mesh = self->mesh;
+            UiBatch& out = *self->batch;
+            Stats& stats = self->stats;
             if (v.group.alpha <= 0.f) return;
             for (const auto& c : v.object->components()) {
                 auto* g = dynamic_cast<Graphic*>(c.get());
@@ -39,13 +59,13 @@ UiRenderer::Stats UiRenderer::Draw(UiBatch& batch) {
                     const Vec2 snap = Vec2(std::round(mesh[0].position.x), std::round(mesh[0].position.y)) - mesh[0].position;
                     for (UiVertex& vert : mesh) vert.position += snap;
                 }
-                batch.DrawTriangles(mesh, texture);
+                out.DrawTriangles(mesh, texture);
                 ++stats.graphics;
                 stats.triangles += static_cast<int>(mesh.size() / 3);
             }
         });
     }
-    return stats;
+    return pass.stats;
 }
 
 }  // namespace eng

@@ -23,8 +23,9 @@ namespace {
 AlphaGroup::State GroupsOf(const GameObject& go, AlphaGroup::State inherited) {
     AlphaGroup::State state = inherited;
     bool first = true;
-    for (AlphaGroup* g : go.GetComponents<AlphaGroup>()) {
-        if (!g->enabled()) continue;
+    for (const auto& c : go.components()) {  // no list built: this runs for every element, every frame
+        auto* g = dynamic_cast<AlphaGroup*>(c.get());
+        if (!g || c->isDestroying() || !g->enabled()) continue;
         if (g->ignoreParentGroups && first) state = AlphaGroup::State{};
         first = false;
         ApplyGroup(state, *g);
