@@ -32,18 +32,7 @@ float Share(const eng::Bitmap& shot, eng::Color color, int top = 0, int bottom =
 
 // The next frame as a picture; CRESTLINE_KEEP_FRAMES=<folder> keeps it for a look.
 eng::Bitmap Capture(test::PlaySession& session, const std::string& name) {
-    const std::string path = (session.root() / name).string();
-    eng::Renderer::TryGet()->RequestScreenshot(path);
-    session.Frame();
-    eng::Bitmap shot;
-    std::string error;
-    EXPECT_TRUE(eng::Bitmap::Load(path, shot, &error)) << error;
-    if (const char* keep = std::getenv("CRESTLINE_KEEP_FRAMES")) {
-        std::error_code ignored;
-        std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-    return shot;
+    return test::CaptureFrame(session, name);
 }
 
 class AdsWindow : public ::testing::Test {

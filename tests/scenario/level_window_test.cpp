@@ -24,19 +24,7 @@ namespace {
 class LevelWindow : public ::testing::Test {
   protected:
     eng::Bitmap Capture(test::PlaySession& session, const std::string& name) {
-        const std::string path = (session.root() / name).string();
-        eng::Renderer::TryGet()->RequestScreenshot(path);
-        session.Frame();
-        eng::Bitmap shot;
-        std::string error;
-        EXPECT_TRUE(eng::Bitmap::Load(path, shot, &error)) << error;
-        // CRESTLINE_KEEP_FRAMES=<folder> keeps the frames for a look.
-        if (const char* keep = std::getenv("CRESTLINE_KEEP_FRAMES")) {
-            std::error_code ignored;
-            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        return shot;
+        return test::CaptureFrame(session, name);
     }
     static eng::Color At(const eng::Bitmap& shot, eng::Vec3 world) {
         const eng::Vec3 s = eng::Camera::main()->WorldToScreenPoint(world);

@@ -21,6 +21,8 @@
 #include "engine/core/core.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/haptics.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/renderer.h"
 #include "level/level_play.h"
 #include "opponents/opponents.h"
 #include "runtime.h"
@@ -110,5 +112,22 @@ class PlaySession {
     std::filesystem::path m_root;
     std::unique_ptr<game::Runtime> m_runtime;
 };
+
+/// The next frame of a windowed session as a picture (written beside the
+/// session's data); CRESTLINE_KEEP_FRAMES=<folder> keeps a copy for a look.
+inline eng::Bitmap CaptureFrame(PlaySession& session, const std::string& name) {
+    const std::string path = (session.root() / name).string();
+    eng::Renderer::TryGet()->RequestScreenshot(path);
+    session.Frame();
+    eng::Bitmap shot;
+    std::string error;
+    EXPECT_TRUE(eng::Bitmap::Load(path, shot, &error)) << error;
+    if (const char* keep = std::getenv("CRESTLINE_KEEP_FRAMES")) {
+        std::error_code ignored;
+        std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+    return shot;
+}
 
 }  // namespace test

@@ -30,18 +30,7 @@ class RaceWindow : public ::testing::Test {
     void TearDown() override { game::Authored().config.game.cohortFakeMulti = m_saved; }
 
     eng::Bitmap Capture(test::PlaySession& session, const std::string& name) {
-        const std::string path = (session.root() / name).string();
-        eng::Renderer::TryGet()->RequestScreenshot(path);
-        session.Frame();
-        eng::Bitmap shot;
-        std::string error;
-        EXPECT_TRUE(eng::Bitmap::Load(path, shot, &error)) << error;
-        if (const char* keep = std::getenv("CRESTLINE_KEEP_FRAMES")) {
-            std::error_code ignored;
-            std::filesystem::copy_file(path, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing, ignored);
-        }
-        return shot;
+        return test::CaptureFrame(session, name);
     }
     static bool OnScreen(const eng::Bitmap& shot, eng::Vec2 s) {
         return s.x >= 8.f && s.y >= 8.f && s.x < static_cast<float>(shot.width - 8) &&
