@@ -33,6 +33,7 @@
 #include "vehicle/car_controller.h"
 
 #include "../allocation_counter.h"
+#include "../paired_rounds.h"
 
 namespace {
 
@@ -114,36 +115,24 @@ double g_frameNs = 0.0;
 void BM_FrameAgainstPhysics(benchmark::State& state) {
     Game& game = TheGame();
     game.KeepPlaying();
-    const float dt = eng::Time::fixedDeltaTime();
-    long long frames = 0, steps = 0;
-    double frameNs = 0.0, stepNs = 0.0;
     double travelled = 0.0;  // by the car in the timed frames: play, not a car standing still
-    for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) {
+    const bench::PairedTimes times = bench::PlayAgainstBareSteps(
+        state,
+        [&] {
             const float x0 = game.Car()->transform()->position().x;
-            const auto t0 = Clock::now();
             game.Frame();
-            frameNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-            ++frames;
-            if (game::CarController* car = game.Car()) travelled += car->transform()->position().x - x0;
-            if (game.Gm()->gameState != game::GameState::InGame ||
-                game.Car()->transform()->position().x > 600.f) {
-                state.PauseTiming();
-                game.Restart();
-                state.ResumeTiming();
-            }
-        }
-        b2World* world = game.World();
-        const auto t0 = Clock::now();
-        for (int i = 0; i < 90; ++i) world->Step(dt, 8, 3);
-        stepNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        steps += 90;
-    }
-    g_frameNs = frameNs / static_cast<double>(std::max(frames, 1LL));
-    g_rawStepNs = stepNs / static_cast<double>(std::max(steps, 1LL));
-    state.counters["frame_us"] = g_frameNs / 1e3;
-    state.counters["step_us"] = g_rawStepNs / 1e3;
-    state.counters["car_mps"] = travelled / (static_cast<double>(std::max(frames, 1LL)) * kFrame);
+            if (game::CarController* car = game.Car())
+                travelled += car->transform()->position().x - x0;
+        },
+        [&] {
+            return game.Gm()->gameState != game::GameState::InGame ||
+                   game.Car()->transform()->position().x > 600.f;
+        },
+        [&] { game.Restart(); }, [&] { return game.World(); });
+    g_frameNs = times.frameNs;
+    g_rawStepNs = times.stepNs;
+    state.counters["car_mps"] =
+        travelled / (static_cast<double>(std::max(times.frames, 1LL)) * kFrame);
 }
 
 /// Frames of play: time, heap allocations and speed. `withUi` false takes the

@@ -32,6 +32,7 @@
 #include "vehicle/car_controller.h"
 
 #include "../allocation_counter.h"
+#include "../paired_rounds.h"
 
 namespace {
 
@@ -116,31 +117,11 @@ void BM_RaceFrameAgainstPhysics(benchmark::State& state) {
     Race& race = TheRace();
     if (race.Over()) race.Restart();
     g_cars = race.Cars();
-    const float dt = eng::Time::fixedDeltaTime();
-    long long frames = 0, steps = 0;
-    double frameNs = 0.0, stepNs = 0.0;
-    for (auto _ : state) {
-        for (int i = 0; i < 60; ++i) {
-            const auto t0 = Clock::now();
-            race.Frame();
-            frameNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-            ++frames;
-            if (race.Over()) {
-                state.PauseTiming();
-                race.Restart();
-                state.ResumeTiming();
-            }
-        }
-        b2World* world = race.World();
-        const auto t0 = Clock::now();
-        for (int i = 0; i < 90; ++i) world->Step(dt, 8, 3);
-        stepNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-        steps += 90;
-    }
-    g_frameNs = frameNs / static_cast<double>(std::max(frames, 1LL));
-    g_rawStepNs = stepNs / static_cast<double>(std::max(steps, 1LL));
-    state.counters["frame_us"] = g_frameNs / 1e3;
-    state.counters["step_us"] = g_rawStepNs / 1e3;
+    const bench::PairedTimes times = bench::PlayAgainstBareSteps(
+        state, [&] { race.Frame(); }, [&] { return race.Over(); }, [&] { race.Restart(); },
+        [&] { return race.World(); });
+    g_frameNs = times.frameNs;
+    g_rawStepNs = times.stepNs;
     state.counters["cars"] = g_cars;
 }
 

@@ -219,14 +219,19 @@ void AutomatedCarController::ApplyDrive(float dt, eng::Vec2 force, bool pushFron
         wheel->SetAngularVelocity(eng::Clamp(wheel->angularVelocity(), -spin, spin));
 }
 
-void AutomatedCarController::DriveStep(float dt) {
-    eng::Rigidbody2D* chassis = rigidBody.get();
-    Tire* front = m_frontTire.get();
-    Tire* back = m_backTire.get();
-    if (!chassis || !front || !back || !front->rigidBody || !back->rigidBody) return;
-    if (StuckStep(dt)) return;
+bool AutomatedCarController::BeginStep(float dt) {
+    const Tire* front = m_frontTire.get();
+    const Tire* back = m_backTire.get();
+    if (!rigidBody.get() || !front || !back || !front->rigidBody || !back->rigidBody) return false;
+    if (StuckStep(dt)) return false;
     backTireGrounded = back->contactCount != 0;
     frontTireGrounded = front->contactCount != 0;
+    return true;
+}
+
+void AutomatedCarController::DriveStep(float dt) {
+    eng::Rigidbody2D* chassis = rigidBody.get();
+    if (!BeginStep(dt)) return;
     const eng::Vec2 right = eng::ToVec2(transform()->right());
     if (EitherWheelTouches()) {
         if (isMoving) {
@@ -349,12 +354,7 @@ void TournamentAutomatedCarController::FixedUpdate() {
     if (!enabled()) return;
     const float dt = eng::Time::deltaTime();
     eng::Rigidbody2D* chassis = rigidBody.get();
-    Tire* front = m_frontTire.get();
-    Tire* back = m_backTire.get();
-    if (!chassis || !front || !back || !front->rigidBody || !back->rigidBody) return;
-    if (StuckStep(dt)) return;
-    backTireGrounded = back->contactCount != 0;
-    frontTireGrounded = front->contactCount != 0;
+    if (!BeginStep(dt)) return;
     const eng::Vec2 right = eng::ToVec2(transform()->right());
     if (EitherWheelTouches()) {
         if (isMoving) {

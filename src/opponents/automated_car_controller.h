@@ -104,6 +104,10 @@ class AutomatedCarController : public CarController {
     void DriveStep(float dt);
     /// Stuck: roll free with eight times the air control; true when it applied.
     bool StuckStep(float dt);
+    /// The start of a physics step shared by both drivers: false when a
+    /// body is missing or the stuck rule took the step; otherwise the
+    /// wheels' ground flags are fresh.
+    bool BeginStep(float dt);
     /// Neither wheel touches: air control or wheels spinning down.
     void AirStep(float dt);
     /// Forward push on the chassis, wheel torques and the speed clamps at `m_aiSpeed`.
