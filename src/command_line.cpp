@@ -55,7 +55,9 @@ std::string UsageText(const std::string& program) {
            "                       are not available, or are closed early (beats \"ads\" of\n"
            "                       publisher.json in the data folder and CRESTLINE_ADS)\n"
            "  --press NAME[@S]     press the button named NAME (as a mouse click would) once it\n"
-           "                       is shown, from S seconds of game time on; may be repeated\n";
+           "                       is shown, from S seconds of game time on; may be repeated\n"
+           "  --cheats             place the developer menu's DEV button at the left edge of the\n"
+           "                       screen (F10 opens and closes the menu in every run)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -113,6 +115,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.ads)) return fail("--ads needs 'ready', 'none' or 'abort'");
             if (o.ads != "ready" && o.ads != "none" && o.ads != "abort")
                 return fail("--ads needs 'ready', 'none' or 'abort', got '" + o.ads + "'");
+        } else if (a == "--cheats") {
+            o.cheats = true;
         } else if (a == "--press") {
             if (!value(v) || v.empty()) return fail("--press needs a button name, as in NextButton@12.5");
             Options::Press press;

@@ -31,6 +31,7 @@ struct Options {
         double atSeconds = 0.0;  ///< game time from which to press it
     };
     std::vector<Press> presses;       ///< --press NAME[@SECONDS], in order
+    bool cheats = false;              ///< place the developer menu's button (F10 opens it always)
 };
 
 struct ParseResult {

@@ -14,6 +14,7 @@
 #include "level/level_play.h"
 #include "opponents/opponents.h"
 #include "runtime.h"
+#include "tools/cheat_menu.h"
 #include "tools/content_check.h"
 #include "ui/main_scene_ui.h"
 #include "ui/ui_press_script.h"
@@ -71,6 +72,7 @@ int Run(const game::Options& options) {
     if (!options.ads.empty()) ads.ads = game::PublisherServices::ParseAdMode(options.ads);
     game::InstallAds(ads);
     game::InstallScreens({});
+    game::InstallCheatMenu({options.cheats});
     if (!options.presses.empty()) {
         eng::GameObject* presses = eng::GameObject::Create("UiPressScript");
         eng::SceneManager::DontDestroyOnLoad(presses);

@@ -19,6 +19,9 @@
 #include "ui/level_end_popup.h"
 #include "ui/look/look.h"
 #include "ui/money_top_canvas.h"
+#include "ui/rating_popup.h"
+#include "ui/select_flag_popup.h"
+#include "ui/settings_popup.h"
 #include "vehicle/fx_manager.h"
 
 namespace game {
@@ -210,6 +213,9 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     ui->AddTopCanvas(BuildOptionsTopCanvas(bars->transform()));
     ui->AddPopup(BuildLevelEndPopup(popups->transform()));
     ui->AddPopup(BuildLeaveGamePopup(popups->transform()));
+    ui->AddPopup(BuildSettingsPopup(popups->transform()));
+    ui->AddPopup(BuildSelectFlagPopup(popups->transform()));
+    ui->AddPopup(BuildRatingPopup(popups->transform()));
     ui->SetProcessingPopup(BuildProcessingPopup(root->transform()));
 
     eng::GameObject* sceneObject = eng::GameObject::Create("MainSceneManager");

@@ -43,10 +43,14 @@ inline void EnsureContent() {
 class PlaySession {
   public:
     /// `windowed`: a real window on SDL's offscreen video driver, drawn each frame.
-    explicit PlaySession(game::LevelPlaySetup setup = {}, bool windowed = false) {
+    /// `dataFolder`: play on the data of an earlier session (a restart of the
+    /// game); that folder is kept at the end.
+    explicit PlaySession(game::LevelPlaySetup setup = {}, bool windowed = false,
+                         std::filesystem::path dataFolder = {}) {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "crestline-play-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
+        m_keepRoot = !dataFolder.empty();
+        m_root = m_keepRoot ? dataFolder : std::filesystem::path(::mkdtemp(pattern.data()));
         eng::DataFolder::SetRoot(m_root);
         game::ApplicationManager::ResetStatics();
         EnsureContent();
@@ -70,7 +74,7 @@ class PlaySession {
         game::UninstallOpponents();
         game::ApplicationManager::ResetStatics();
         std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
+        if (!m_keepRoot) std::filesystem::remove_all(m_root, ignored);
         eng::DataFolder::SetRoot("/dev/null/no-data-folder");
     }
     PlaySession(const PlaySession&) = delete;
@@ -110,6 +114,7 @@ class PlaySession {
 
   private:
     std::filesystem::path m_root;
+    bool m_keepRoot = false;
     std::unique_ptr<game::Runtime> m_runtime;
 };
 
