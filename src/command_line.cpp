@@ -33,6 +33,9 @@ std::string UsageText(const std::string& program) {
            "  --screenshot PATH    write a PNG of the last frame to PATH (windowed runs)\n"
            "  --start-level        start the next level at once; in a window the game then\n"
            "                       goes on by itself after each result (next level or retry)\n"
+           "  --ui                 a UI bot presses the screens' buttons (the home page's\n"
+           "                       start, every popup's way on) as a player would; with\n"
+           "                       --bot the whole game loop plays itself\n"
            "  --level NAME         play the level NAME first (a file of the content's levels\n"
            "                       folder, e.g. Level_10 or Tournament_CN) instead of the next level\n"
            "  --bot hold|smart     let a driving bot hold the finger down ('smart' also\n"
@@ -83,6 +86,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.offline = true;
         } else if (a == "--start-level") {
             o.startLevel = true;
+        } else if (a == "--ui") {
+            o.ui = true;
         } else if (a == "--frames") {
             if (!value(v)) return fail("--frames needs a number");
             if (!ParseNumber(v, o.frames) || o.frames < 0) return fail("--frames needs a non-negative number, got '" + v + "'");

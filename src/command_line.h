@@ -20,6 +20,7 @@ struct Options {
     std::string screenshotPath;       ///< PNG written after the last frame (needs a window)
     bool startLevel = false;          ///< start the next level at once
     std::string bot;                  ///< "", "hold" or "smart"
+    bool ui = false;                  ///< a UI bot answers the screens (--ui)
     std::string reportPath;           ///< JSON report written at exit
     std::string ads;                  ///< "", "ready", "none" or "abort"
     std::string level;                ///< level template to play first ("" = the next level)

@@ -17,6 +17,7 @@
 #include "tools/cheat_menu.h"
 #include "tools/content_check.h"
 #include "ui/main_scene_ui.h"
+#include "ui/ui_bot.h"
 #include "ui/ui_press_script.h"
 #include "engine/core/core.h"
 #include "engine/platform/culture.h"
@@ -73,6 +74,11 @@ int Run(const game::Options& options) {
     game::InstallAds(ads);
     game::InstallScreens({});
     game::InstallCheatMenu({options.cheats});
+    if (options.ui) {
+        eng::GameObject* uiBot = eng::GameObject::Create("UiBot");
+        eng::SceneManager::DontDestroyOnLoad(uiBot);
+        uiBot->AddComponent<game::UiBot>();
+    }
     if (!options.presses.empty()) {
         eng::GameObject* presses = eng::GameObject::Create("UiPressScript");
         eng::SceneManager::DontDestroyOnLoad(presses);

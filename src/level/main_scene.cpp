@@ -75,15 +75,7 @@ void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::
     });
 }
 
-void LevelStarter::Start() {
-    if (options.continueAfterResult) {
-        m_levelEnd = GameManager::OnLevelEnd.Add([this](bool won) {
-            m_resultPending = true;
-            m_lastWon = won;
-            m_resultAt = eng::Time::unscaledTime();
-        });
-    }
-    if (!options.loadNextLevelOnStart) return;
+void LoadFirstLevel(const MainSceneOptions& options) {
     GameManager* gm = GameManager::Instance();
     if (!gm) return;
     if (options.firstLevel.empty()) {
@@ -99,6 +91,17 @@ void LevelStarter::Start() {
                 content.datas->SetLastRndOpponentNationIndex(static_cast<int32_t>(i));
     }
     gm->LoadLevel(NamedTemplate(options.firstLevel), kTemplateLevelIndex);
+}
+
+void LevelStarter::Start() {
+    if (options.continueAfterResult) {
+        m_levelEnd = GameManager::OnLevelEnd.Add([this](bool won) {
+            m_resultPending = true;
+            m_lastWon = won;
+            m_resultAt = eng::Time::unscaledTime();
+        });
+    }
+    if (options.loadNextLevelOnStart) LoadFirstLevel(options);
 }
 
 void LevelStarter::OnDestroy() { m_levelEnd.Disconnect(); }

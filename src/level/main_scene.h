@@ -45,6 +45,12 @@ MainSceneOptions& mainSceneOptions();
 /// objects and `extra` were made.
 void SetMainSceneExtra(const std::string& key, std::function<void(eng::Scene&)> extra);
 
+/// Asks the game manager for the first level of the scene: `firstLevel`
+/// when set (a nation's level raced against that nation), else the player's
+/// next level. The home page does this when it opens; without screens the
+/// level starter does.
+void LoadFirstLevel(const MainSceneOptions& options);
+
 /// Registers the builder of "MainScene". `extra` runs after the scene's own
 /// objects were made.
 void RegisterMainScene(const MainSceneOptions& options,

@@ -11,6 +11,7 @@
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/look/look.h"
+#include "ui/main_scene_ui.h"
 #include "ui/money_top_canvas.h"
 #include "vehicle/sound_manager.h"
 
@@ -71,6 +72,10 @@ void LevelEndPopup::OnNextButtonPressed() {
     if (m_done) return;
     m_done = true;
     if (m_won && m_coins > 0) ApplicationManager::AddSoftCurrency(static_cast<uint64_t>(m_coins));
+    if (MainSceneManager* scene = MainSceneManager::Current()) {
+        scene->ReturnHome(true);
+        return;
+    }
     Close();
     if (GameManager* gm = GameManager::Instance()) gm->LoadNextLevel();
 }
@@ -81,11 +86,6 @@ void LevelEndPopup::OnRetryButtonPressed() {
     Close();
     if (AUIManager* ui = UIManager.get()) ui->HideTopCanvas<MoneyTopCanvas>();
     if (GameManager* gm = GameManager::Instance()) gm->RestartLevel();
-}
-
-void LeaveGamePopup::OnAcceptButtonPressed() {
-    AConfirmPopup::OnAcceptButtonPressed();
-    ApplicationManager::Quit();
 }
 
 // --- layouts --------------------------------------------------------------------------------
@@ -141,29 +141,6 @@ LevelEndPopup* BuildLevelEndPopup(eng::Transform* parent) {
 
     LevelEndPopup* popup = root->AddComponent<LevelEndPopup>();
     popup->SetParts({title, coins, next, retry});
-    return popup;
-}
-
-LeaveGamePopup* BuildLeaveGamePopup(eng::Transform* parent) {
-    using namespace look;
-    eng::GameObject* root = eng::CreateUiObject("LeaveGamePopup", parent);
-    eng::GameObject* card = PopupFrame(root, {860.f, 620.f});
-    eng::GameObject* title =
-        Element("LeaveTitle", card->transform(), {0.5f, 1.f}, {700.f, 120.f}, {0.f, -50.f});
-    Label(title, Strings::Get("leave.title"), 68, kInk, true);
-    eng::GameObject* message =
-        Element("LeaveMessage", card->transform(), {0.5f, 1.f}, {760.f, 120.f}, {0.f, -190.f});
-    Label(message, Strings::Get("leave.message"), 50, kInk, false);
-    PushButton* yes =
-        ActionButton("LeaveAcceptButton", card->transform(), {0.f, 0.f}, {340.f, 150.f},
-                     {60.f, 70.f}, kLeave, Strings::Get("common.yes"), 58);
-    PushButton* no =
-        ActionButton("LeaveDeclineButton", card->transform(), {1.f, 0.f}, {340.f, 150.f},
-                     {-60.f, 70.f}, kGo, Strings::Get("common.no"), 58);
-    LeaveGamePopup* popup = root->AddComponent<LeaveGamePopup>();
-    // Declining closes the popup (and so declines once).
-    popup->SetButtons(yes, nullptr);
-    popup->SetCloseButton(no);
     return popup;
 }
 

@@ -47,13 +47,6 @@ class LevelEndPopup final : public AUIPopup {
     int m_coins = 0;
 };
 
-/// Asks the player to confirm leaving the game (Back at the root page).
-class LeaveGamePopup final : public AConfirmPopup {
-  public:
-    void OnAcceptButtonPressed() override;
-};
-
 LevelEndPopup* BuildLevelEndPopup(eng::Transform* parent);
-LeaveGamePopup* BuildLeaveGamePopup(eng::Transform* parent);
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/render/particle_system.h"
 #include "engine/widgets/canvas.h"
 #include "level/game_manager.h"
@@ -16,7 +17,10 @@
 #include "ui/framework/processing_popup.h"
 #include "ui/framework/strings.h"
 #include "ui/game_panel.h"
+#include "ui/home_popups.h"
 #include "ui/level_end_popup.h"
+#include "opponents/fake_id.h"
+#include "ui/main_panel.h"
 #include "ui/look/look.h"
 #include "ui/money_top_canvas.h"
 #include "ui/rating_popup.h"
@@ -182,8 +186,69 @@ void MainSceneManager::OnQuit() {
     ApplicationManager::Quit();
 }
 
+MainSceneManager* MainSceneManager::Current() {
+    AUIManager* ui = AUIManager::Current();
+    return ui ? dynamic_cast<MainSceneManager*>(ui->sceneManager.get()) : nullptr;
+}
+
 void MainSceneManager::Start() {
+    InitMainPanel();
     SetSceneReady();
+}
+
+void MainSceneManager::InitMainPanel() {
+    AUIManager* ui = UI();
+    if (ui && !mainSceneOptions().startLevelAtOnce) ui->OpenPanel<MainPanel>(true, false);
+    LoadFirstLevel(mainSceneOptions());
+}
+
+void MainSceneManager::ReturnHome(bool loadNextLevel) {
+    auto home = [loadNextLevel] {
+        MainSceneManager* self = MainSceneManager::Current();
+        AUIManager* ui = self ? self->UI() : nullptr;
+        if (ui) ui->CloseActivePopup(true);
+        GameManager* gm = GameManager::Instance();
+        if (loadNextLevel && gm) {
+            gm->RemoveCurrentLevel();
+            gm->LoadNextLevel();
+        }
+        if (ui && !mainSceneOptions().startLevelAtOnce) {
+            ui->OpenPanel<MainPanel>(true, false);
+            ui->SetCurrentPanelAsRoot();
+        }
+        if (FXManager* fx = FXManager::Instance()) fx->FadeOut();
+    };
+    if (FXManager* fx = FXManager::Instance()) {
+        FXManager::onFadeInFinishedAction.Add(home);
+        fx->FadeIn();
+        return;
+    }
+    home();
+}
+
+bool MainSceneManager::ShowInterstitial() {
+    if (!ApplicationManager::canWatchInterstitial()) return false;
+    StartSequence(AdPause());
+    return true;
+}
+
+bool MainSceneManager::ShowRewardedVideo(std::function<void()> adEventCallback,
+                                         const std::string& location) {
+    (void)adEventCallback;
+    (void)location;
+    if (!ApplicationManager::canWatchRewardedVideo()) return false;
+    StartSequence(AdPause());
+    return true;
+}
+
+eng::Sequence MainSceneManager::AdPause() {
+    // Nothing on this path shows an advertisement (the ad scheduler does):
+    // the pause ends by itself so the game never stays frozen.
+    eng::Time::SetTimeScale(0.f);
+    if (AUIManager* ui = UI()) ui->OpenProcessingPopup(kLoadingAdMessage);
+    co_await eng::WaitRealSeconds(kAdLoadingSeconds);
+    if (AUIManager* ui = UI()) ui->CloseProcessingPopup();
+    eng::Time::SetTimeScale(1.f);
 }
 
 // --- the scene's screens -----------------------------------------------------------------------
@@ -208,6 +273,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     eng::GameObject* bars = eng::CreateUiObject("TopCanvases", root->transform());
     eng::EnsureRectTransform(*bars)->SetStretchFull();
 
+    ui->AddPanel(BuildMainPanel(panels->transform()));
     ui->AddPanel(BuildGamePanel(panels->transform()));
     ui->AddTopCanvas(BuildMoneyTopCanvas(bars->transform()));
     ui->AddTopCanvas(BuildOptionsTopCanvas(bars->transform()));
@@ -216,6 +282,9 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     ui->AddPopup(BuildSettingsPopup(popups->transform()));
     ui->AddPopup(BuildSelectFlagPopup(popups->transform()));
     ui->AddPopup(BuildRatingPopup(popups->transform()));
+    ui->AddPopup(BuildInformationPopup(popups->transform()));
+    ui->AddPopup(BuildUnlockGaragePopup(popups->transform()));
+    ui->AddPopup(BuildUnlockTournamentPopup(popups->transform()));
     ui->SetProcessingPopup(BuildProcessingPopup(root->transform()));
 
     eng::GameObject* sceneObject = eng::GameObject::Create("MainSceneManager");
@@ -232,6 +301,8 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
 void InstallScreens(const ScreensSetup& setup) {
     MainSceneOptions& options = mainSceneOptions();
     if (setup.startLevels) options.startLevelAtOnce = true;
+    // The home page asks for the first level when it opens.
+    options.loadNextLevelOnStart = false;
     options.startLevel = [] {
         GameManager* gm = GameManager::Instance();
         if (AUIManager* ui = AUIManager::Current()) {

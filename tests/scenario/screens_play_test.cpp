@@ -85,10 +85,11 @@ TEST_F(ScreensScenario, ALevelPlayedByTheBotRunsInsideTheHudAndEndsInTheResultPo
     session->Frames(2);
     EXPECT_EQ(UiDriver::CurrentPopup(), "LevelEndPopup");
 
-    // Going on pays the purse once and plays the next level in the HUD.
+    // Going on pays the purse once and, once the screen fade covers it,
+    // closes the popup and plays the next level in the HUD.
     const uint64_t before = session->datas()->softCurrency();
     Press("NextButton");
-    EXPECT_EQ(UiDriver::CurrentPopup(), "");
+    EXPECT_TRUE(session->RunUntil([] { return UiDriver::CurrentPopup().empty(); }, 2.0));
     EXPECT_EQ(session->datas()->softCurrency(), before + static_cast<uint64_t>(purse));
     EXPECT_FALSE(UiDriver::Press("NextButton")) << "the result popup is gone";
     ASSERT_TRUE(session->RunUntil(

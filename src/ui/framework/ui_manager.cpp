@@ -112,6 +112,18 @@ AUIPanel* AUIManager::GetPanel(std::type_index type) const {
     return panel;
 }
 
+AUIPanel* AUIManager::FindPanel(std::string_view className) const {
+    for (const auto& [type, handle] : m_panelMap)
+        if (ScreenClassName(type) == className) return handle.get();
+    return nullptr;
+}
+
+AUIPopup* AUIManager::FindPopup(std::string_view className) const {
+    for (const auto& [type, handle] : m_popupMap)
+        if (ScreenClassName(type) == className) return handle.get();
+    return nullptr;
+}
+
 AUIPanel* AUIManager::OpenPanel(std::type_index type, bool pushHistory, bool additive) {
     AUIPanel* panel = GetPanel(type);
     if (AUIPanel* current = m_currentPanel.get()) {

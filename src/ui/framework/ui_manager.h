@@ -28,6 +28,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -122,6 +123,9 @@ class AUIManager : public eng::Component {
         return static_cast<T*>(GetPanel(typeid(T)));
     }
     void Back(bool force);
+    /// The registered panel whose class is named `className` ("GaragePanel"),
+    /// or nullptr: screens that other parts of the game may or may not add.
+    AUIPanel* FindPanel(std::string_view className) const;
 
     // --- popups -------------------------------------------------------------------------
     AUIPopup* OpenPopup(std::type_index type);
@@ -141,6 +145,8 @@ class AUIManager : public eng::Component {
     T* GetPopup() const {
         return static_cast<T*>(GetPopup(typeid(T)));
     }
+    /// The registered popup whose class is named `className`, or nullptr.
+    AUIPopup* FindPopup(std::string_view className) const;
     void OpenProcessingPopup(const std::string& message);
     void CloseProcessingPopup();
 
