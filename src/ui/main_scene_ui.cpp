@@ -299,6 +299,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
 }
 
 void InstallScreens(const ScreensSetup& setup) {
+    Strings::ChooseLanguage();
     MainSceneOptions& options = mainSceneOptions();
     if (setup.startLevels) options.startLevelAtOnce = true;
     // The home page asks for the first level when it opens.

@@ -148,6 +148,7 @@ void SettingsPopup::SetParts(const Parts& p) {
     m_feedBackCloseBtn = p.feedBackCloseBtn;
     m_privacyBtn = p.privacyBtn;
     m_agreementBtn = p.agreementBtn;
+    m_languageBtn = p.languageBtn;
 }
 
 void SettingsPopup::Awake() {
@@ -173,6 +174,13 @@ void SettingsPopup::Awake() {
     });
     m_connections[8] = bind(m_privacyBtn, [this] { OpenPrivacyPolicy(); });
     m_connections[9] = bind(m_agreementBtn, [this] { OpenUserAgreement(); });
+    m_connections[10] = bind(m_languageBtn, [this] { OnClickLanguage(); });
+    // Texts put together from several keys are put together again.
+    m_connections[11] = Strings::onLanguageChanged.Add([this] {
+        SetupVibrationText();
+        SetupSoundText();
+        SetupLanguageText();
+    });
 }
 
 void SettingsPopup::OnDestroy() {
@@ -188,6 +196,7 @@ void SettingsPopup::OnEnable() {
     ShowHint("");
     SetupVibrationText();
     SetupSoundText();
+    SetupLanguageText();
     SetupMiniFlag();
     if (const GameDatas* datas = ApplicationManager::datas()) SetName(datas->playerName());
 }
@@ -326,6 +335,17 @@ void SettingsPopup::OpenUserAgreement() {
     Qd::PayManager::Instance().OpenUserAgreementByWeb();
 }
 
+void SettingsPopup::OnClickLanguage() {
+    ShowHint("");
+    Strings::SetLanguage(Strings::language() == "zh" ? "en" : "zh");
+}
+
+void SettingsPopup::SetupLanguageText() {
+    if (PushButton* button = m_languageBtn.get())
+        button->SetText(Strings::Get("settings.language") +
+                        Strings::Get("language." + Strings::language()));
+}
+
 void SettingsPopup::ShowHint(const std::string& text) {
     if (eng::Text* hint = m_nameHint.get()) hint->text = text;
 }
@@ -344,7 +364,8 @@ constexpr float kHintY = -298.f;
 constexpr eng::Vec2 kSwitchSize{780.f, 150.f};
 constexpr float kVibrationY = -380.f;
 constexpr float kSoundY = -560.f;
-constexpr float kFeedbackY = -740.f;
+constexpr float kLanguageY = -740.f;
+constexpr float kFeedbackY = -920.f;
 constexpr eng::Vec2 kLegalSize{370.f, 124.f};
 constexpr float kLegalY = 70.f;
 constexpr int kSwitchFont = 60;
@@ -420,9 +441,11 @@ SettingsPopup* BuildSettingsPopup(eng::Transform* parent) {
     eng::Image* soundImg = nullptr;
     PushButton* sound = SwitchButton("SettingsSoundButton", card->transform(), kSoundY,
                                      kSwitchColor, &soundText, &soundImg);
-    eng::Image* feedbackIcon = nullptr;
+    PushButton* language = SwitchButton("SettingsLanguageButton", card->transform(), kLanguageY,
+                                        kSwitchColor, nullptr, nullptr);
+    language->SetIcon(SettingsIconSprite(SettingsIcon::Globe));
     PushButton* feedback = SwitchButton("SettingsFeedbackButton", card->transform(), kFeedbackY,
-                                        kGo, nullptr, &feedbackIcon);
+                                        kGo, nullptr, nullptr);
     feedback->SetText(Strings::Get("settings.feedback"));
     feedback->SetIcon(SettingsIconSprite(SettingsIcon::Letter));
 
@@ -472,6 +495,7 @@ SettingsPopup* BuildSettingsPopup(eng::Transform* parent) {
     parts.feedBackCloseBtn = fbClose;
     parts.privacyBtn = privacy;
     parts.agreementBtn = agreement;
+    parts.languageBtn = language;
     popup->SetParts(parts);
     return popup;
 }

@@ -4,7 +4,8 @@
 // in upper case while typing, an empty entry keeps the old name), the home
 // flag (opens SelectFlagPopup), vibration and sound switches that act at once
 // and are kept in the preferences, the feedback panel (one distribution
-// channel only) and the legal pages. Texts come from the strings table.
+// channel only), the legal pages and the language (Chinese or English, at
+// once). Texts come from the strings table.
 // Main thread; every change goes through the player data store.
 
 #include <string>
@@ -61,6 +62,7 @@ class SettingsPopup final : public AClosablePopup {
         PushButton* feedBackCloseBtn = nullptr;
         PushButton* privacyBtn = nullptr;
         PushButton* agreementBtn = nullptr;
+        PushButton* languageBtn = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -82,6 +84,9 @@ class SettingsPopup final : public AClosablePopup {
     void SetupSoundText();
     void OpenPrivacyPolicy();
     void OpenUserAgreement();
+    /// Switches to the other language at once (kept in the preferences).
+    void OnClickLanguage();
+    void SetupLanguageText();
 
     eng::InputField* nameField() const { return m_inputNameField.get(); }
     eng::GameObject* feedBackPanel() const { return m_feedBackPanel.get(); }
@@ -111,7 +116,8 @@ class SettingsPopup final : public AClosablePopup {
     eng::Handle<PushButton> m_feedBackCloseBtn;
     eng::Handle<PushButton> m_privacyBtn;
     eng::Handle<PushButton> m_agreementBtn;
-    eng::ScopedConnection m_connections[10];
+    eng::Handle<PushButton> m_languageBtn;
+    eng::ScopedConnection m_connections[12];
 };
 
 /// Refreshes every player nameplate of the scene from the player data.

@@ -64,6 +64,9 @@ class PlaySession {
         EXPECT_TRUE(m_runtime) << error;
         EXPECT_TRUE(game::InstallLevelPlay(setup, error)) << error;
         EXPECT_TRUE(game::InstallOpponents({setup.startLevel}, error)) << error;
+        // Sessions play as on a system set to Chinese, the game's first
+        // language (a test of the language rule sets its own).
+        eng::Application::SetSystemLanguage("zh-CN");
         game::ScreensSetup screens;
         screens.startLevels = setup.startLevel;  // tests without it start levels themselves
         game::InstallScreens(screens);

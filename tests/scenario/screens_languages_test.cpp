@@ -1,0 +1,134 @@
+// Every screen of the running game laid out in both languages at the
+// 1080×1920 reference: each panel and popup the screens register (and the
+// publisher's pages) is opened in turn, and every label shown must fit its
+// box — a one-line label its width, a wrapping one its height. One failure
+// lists every label that does not, with its language, screen, text and sizes.
+// Then the settings popup switches the language at once, without a restart,
+// and the choice is there after one.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/platform/preferences.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/text.h"
+#include "play_session.h"
+#include "ui/framework/strings.h"
+#include "ui/framework/type_names.h"
+#include "ui/framework/ui_driver.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/settings_popup.h"
+
+namespace {
+
+using game::Strings;
+using game::UiDriver;
+
+constexpr float kSlack = 2.f;  ///< reference px of rounding allowed
+
+/// Every shown label under `root` that spills out of its box.
+void CheckLabels(eng::GameObject* root, const std::string& where, std::vector<std::string>& out) {
+    if (!root || !root->activeInHierarchy()) return;
+    eng::Transform* t = root->transform();
+    if (eng::Text* label = root->GetComponent<eng::Text>();
+        label && label->enabled() && !label->text.empty() && !label->resizeTextForBestFit) {
+        const eng::Rect box = label->rectTransform()->rect();
+        std::ostringstream line;
+        if (label->horizontalOverflow == eng::HorizontalWrapMode::Overflow &&
+            label->preferredWidth() > box.width + kSlack)
+            line << where << " / " << root->name << ": \"" << label->text << "\" is "
+                 << label->preferredWidth() << " px wide in a box of " << box.width;
+        else if (label->horizontalOverflow == eng::HorizontalWrapMode::Wrap &&
+                 label->preferredHeight() > box.height + kSlack)
+            line << where << " / " << root->name << ": \"" << label->text << "\" is "
+                 << label->preferredHeight() << " px tall in a box of " << box.height;
+        if (!line.str().empty()) out.push_back(line.str());
+    }
+    for (int i = 0; i < t->childCount(); ++i) CheckLabels(t->GetChild(i)->gameObject(), where, out);
+}
+
+class ScreensLanguages : public ::testing::Test {
+  protected:
+    void Open(std::filesystem::path folder) {
+        session = std::make_unique<test::PlaySession>(game::LevelPlaySetup{}, false, folder);
+        session->OpenFromFirstScene();
+        ASSERT_TRUE(session->WaitForLevel(20.0));
+        session->Frames(3);
+    }
+    std::unique_ptr<test::PlaySession> session;
+};
+
+TEST_F(ScreensLanguages, NoLabelOfAnyScreenOverflowsItsBoxInEitherLanguage) {
+    Open({});
+    std::vector<std::string> overflows;
+    int screens = 0;
+    for (std::string_view language : Strings::kLanguages) {
+        ASSERT_TRUE(Strings::SetLanguage(language));
+        const std::string lang(language);
+        for (game::AUIPanel* panel : eng::SceneManager::FindObjectsOfType<game::AUIPanel>(true)) {
+            game::AUIManager* ui = panel->UIManager.get();
+            if (!ui) continue;
+            ui->OpenPanel(panel->GetType(), false);
+            session->Frames(3);
+            CheckLabels(panel->gameObject(),
+                        "[" + lang + "] " + game::ScreenClassName(panel->GetType()), overflows);
+            ++screens;
+        }
+        for (game::AUIPopup* popup : eng::SceneManager::FindObjectsOfType<game::AUIPopup>(true)) {
+            game::AUIManager* ui = popup->UIManager.get();
+            if (!ui) continue;
+            ui->OpenPopup(popup);
+            session->Frames(3);
+            CheckLabels(popup->gameObject(),
+                        "[" + lang + "] " + game::ScreenClassName(typeid(*popup)), overflows);
+            ui->CloseActivePopup(true);
+            session->Frames(1);
+            ++screens;
+        }
+    }
+    EXPECT_GE(screens, 2 * 6) << "the screens were not found";
+    std::string all;
+    for (const std::string& o : overflows) all += "\n  " + o;
+    EXPECT_TRUE(overflows.empty()) << overflows.size() << " labels overflow:" << all;
+}
+
+TEST_F(ScreensLanguages, TheSettingsSwitchTheLanguageAtOnceAndTheChoiceStays) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-language-XXXXXX").string();
+    const std::filesystem::path folder = ::mkdtemp(pattern.data());
+    Open(folder);
+    EXPECT_EQ(Strings::language(), "zh");
+    game::AUIManager::Current()->OpenPopup<game::SettingsPopup>();
+    session->Frames(2);
+    EXPECT_EQ(UiDriver::TextOf("SettingsPopupCardTitle").value_or(""), "设置");
+    EXPECT_EQ(UiDriver::TextOf("SettingsLanguageButtonContentText").value_or(""), "语言:  中文");
+    ASSERT_TRUE(UiDriver::Press("SettingsLanguageButton"));
+    session->Frames(3);
+    EXPECT_EQ(Strings::language(), "en");
+    EXPECT_EQ(UiDriver::CurrentPopup(), "SettingsPopup") << "the switch closed the settings";
+    EXPECT_EQ(UiDriver::TextOf("SettingsPopupCardTitle").value_or(""), "Settings");
+    EXPECT_EQ(UiDriver::TextOf("SettingsSoundButtonContentText").value_or(""), "Sound:   On ");
+    EXPECT_EQ(UiDriver::TextOf("SettingsLanguageButtonContentText").value_or(""),
+              "Language:  English");
+    EXPECT_EQ(UiDriver::TextOf("SettingsPrivacyButton").value_or(""), "Privacy Policy");
+
+    session.reset();
+    Open(folder);  // the system says Chinese; the player said English
+    EXPECT_EQ(Strings::language(), "en");
+    game::AUIManager::Current()->OpenPopup<game::SettingsPopup>();
+    session->Frames(2);
+    EXPECT_EQ(UiDriver::TextOf("SettingsPopupCardTitle").value_or(""), "Settings");
+    ASSERT_TRUE(UiDriver::Press("SettingsLanguageButton"));
+    session->Frames(3);
+    EXPECT_EQ(UiDriver::TextOf("SettingsPopupCardTitle").value_or(""), "设置");
+    session.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
