@@ -3,6 +3,7 @@
 #include "app/enums.h"
 #include "app/global_date.h"
 #include "app/publisher_services.h"
+#include "app/ui_text.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/sequence.h"
@@ -12,7 +13,9 @@
 
 namespace game {
 
-std::string LoadingPanel::ProgressText(int percent) { return eng::Str("正在加载中......(", percent, "%)"); }
+std::string LoadingPanel::ProgressText(int percent) {
+    return eng::Format(UiText("loading.progress", "正在加载中......({0}%)"), percent);
+}
 
 void LoadingPanel::Start() {
     GlobalDate::channel = PublisherServices::Current().GetChannel();

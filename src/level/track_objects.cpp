@@ -1,5 +1,6 @@
 #include "level/track_objects.h"
 
+#include "app/ui_text.h"
 #include "engine/core/game_object.h"
 #include "engine/core/template.h"
 #include "engine/physics/box_collider2d.h"
@@ -148,7 +149,7 @@ void BuildCheckpointText(eng::GameObject& root) {
     labelRect->SetAnchors({0.f, 0.f}, {1.f, 1.f});
     labelRect->SetSizeDelta({0.f, 0.f});
     auto* text = label->AddComponent<eng::Text>();
-    text->text = kCheckpointBannerText;
+    text->text = UiText("hud.checkpoint", kCheckpointBannerText);
     text->fontSize = 110;
     text->alignment = eng::TextAnchor::MiddleCenter;
     text->color = kFlagYellow;

@@ -4,6 +4,7 @@
 
 #include "app/game_assets.h"
 #include "app/game_datas.h"
+#include "app/ui_text.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/template.h"
@@ -183,7 +184,8 @@ void PlayerNameplate::SetupPlayerNameplateInfos() {
     if (!content.datas || !content.assets) return;
     if (eng::Text* name = m_nameText.get()) name->text = content.datas->playerName();
     if (eng::Text* points = m_rankText.get())
-        points->text = std::string(kPointsLabel) + std::to_string(content.datas->playerRank());
+        points->text =
+            UiText("nameplate.points", kPointsLabel) + std::to_string(content.datas->playerRank());
     if (eng::Image* flag = m_flagImg.get()) {
         const int nation = content.datas->selectedNationIndex();
         flag->sprite = nation == -1

@@ -180,6 +180,7 @@ void SettingsPopup::Awake() {
         SetupVibrationText();
         SetupSoundText();
         SetupLanguageText();
+        RefreshPlayerNameplates();
     });
 }
 

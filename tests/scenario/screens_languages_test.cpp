@@ -13,6 +13,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "app/loading_panel.h"
+#include "app/ui_text.h"
 #include "engine/core/scene.h"
 #include "engine/platform/preferences.h"
 #include "engine/widgets/rect_transform.h"
@@ -116,6 +118,9 @@ TEST_F(ScreensLanguages, TheSettingsSwitchTheLanguageAtOnceAndTheChoiceStays) {
     EXPECT_EQ(UiDriver::TextOf("SettingsLanguageButtonContentText").value_or(""),
               "Language:  English");
     EXPECT_EQ(UiDriver::TextOf("SettingsPrivacyButton").value_or(""), "Privacy Policy");
+    // The layers under the screens follow too: the loading screen, the nameplate.
+    EXPECT_EQ(game::LoadingPanel::ProgressText(5), "Loading... (5%)");
+    EXPECT_EQ(game::UiText("nameplate.points", "积分:"), "Points:");
 
     session.reset();
     Open(folder);  // the system says Chinese; the player said English

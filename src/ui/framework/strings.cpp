@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "app/ui_text.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -175,6 +176,11 @@ std::string Strings::PreferredLanguage() {
 
 void Strings::ChooseLanguage() {
     Load(PreferredLanguage());
+    // The layers under the screens read their few texts through this.
+    SetUiTextLookup([](std::string_view key) -> std::string {
+        const std::string& text = Get(key);
+        return text == key ? std::string() : text;
+    });
 }
 
 bool Strings::SetLanguage(std::string_view language) {
