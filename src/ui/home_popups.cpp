@@ -127,7 +127,9 @@ T* BuildUnlockPopup(eng::Transform* parent, const std::string& name, look::Icon 
 
     eng::GameObject* message =
         Element(name + "Message", card->transform(), {0.5f, 1.f}, {760.f, 170.f}, {0.f, -470.f});
-    Label(message, Strings::Get(messageKey), 48, kInk, false);
+    // Two lines when a language needs them.
+    Label(message, Strings::Get(messageKey), 48, kInk, false)->horizontalOverflow =
+        eng::HorizontalWrapMode::Wrap;
 
     PushButton* ok = ActionButton(name + "OkButton", card->transform(), {0.5f, 0.f}, {520.f, 160.f},
                                   {0.f, 70.f}, kGo, Strings::Get("common.ok"), 62);

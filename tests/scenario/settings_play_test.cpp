@@ -60,10 +60,13 @@ class SettingsScenario : public ::testing::Test {
         Open();
     }
     game::AUIManager* ui() const { return game::AUIManager::Current(); }
+    /// The settings as a player opens them: the home page's settings button.
     game::SettingsPopup* OpenSettings() {
-        auto* popup = ui()->OpenPopup<game::SettingsPopup>();
-        session->Frames(2);
-        return popup;
+        EXPECT_TRUE(session->RunUntil([] { return UiDriver::Press("HomeSettingsButton"); }, 10.0))
+            << "the home page's settings button is not shown";
+        session->Frames(3);
+        EXPECT_EQ(UiDriver::CurrentPopup(), "SettingsPopup");
+        return ui()->GetPopup<game::SettingsPopup>();
     }
     void Press(const char* name) {
         ASSERT_TRUE(UiDriver::Press(name)) << name << " is not shown or cannot be pressed";
