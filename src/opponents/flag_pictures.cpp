@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/game_assets.h"
+#include "content/vehicle_looks.h"
+#include "engine/render/bitmap.h"
 #include "engine/render/texture.h"
 
 namespace game {
@@ -165,8 +167,31 @@ std::map<std::string, eng::SpriteRef>& FlagPictures::Library() {
     return library;
 }
 
+std::map<std::string, FlagDesign>& FlagPictures::Designs() {
+    static std::map<std::string, FlagDesign> designs;
+    return designs;
+}
+
 void FlagPictures::Clear() {
     Library().clear();
+    Designs().clear();
+}
+
+void FlagPictures::ServeItemCloths() {
+    SetFlagDesignSource([](const std::string& name, int width, int height) {
+        eng::Bitmap picture;
+        const FlagDesign* design = FindDesign(name);
+        if (!design) return picture;
+        picture.width = width;
+        picture.height = height;
+        picture.rgba = Rasterise(*design, width, height);
+        return picture;
+    });
+}
+
+const FlagDesign* FlagPictures::FindDesign(const std::string& name) {
+    auto it = Designs().find(name);
+    return it == Designs().end() ? nullptr : &it->second;
 }
 
 eng::SpriteRef FlagPictures::Find(const std::string& name) {
@@ -250,8 +275,10 @@ bool FlagPictures::Load(const std::filesystem::path& file, std::string& error) {
     for (const FlagDesign& design : designs) {
         const std::vector<uint8_t> pixels = Rasterise(design, kWidth, kHeight);
         auto texture = eng::Texture::Create(kWidth, kHeight, pixels.data());
-        for (const std::string& n : design.names)
+        for (const std::string& n : design.names) {
             Library()[n] = eng::Sprite::Create(texture, {0.f, 0.f, 1.f, 1.f}, eng::Vec4(0.f), n);
+            Designs()[n] = design;
+        }
     }
     return true;
 }

@@ -51,13 +51,19 @@ class FlagPictures {
     /// The picture of a sprite name, or null.
     static eng::SpriteRef Find(const std::string& name);
     static bool Has(const std::string& name) { return static_cast<bool>(Find(name)); }
+    /// The design drawn under a picture name (also the flag items' cloths), or null.
+    static const FlagDesign* FindDesign(const std::string& name);
     static void Clear();
+    /// Makes the loaded designs the cloths of the flag items that are drawn
+    /// from a design of their name (the vehicle looks' design source).
+    static void ServeItemCloths();
 
     /// RGBA pixels (first row on top) of one design.
     static std::vector<uint8_t> Rasterise(const FlagDesign& design, int width, int height);
 
   private:
     static std::map<std::string, eng::SpriteRef>& Library();
+    static std::map<std::string, FlagDesign>& Designs();
 };
 
 }  // namespace game

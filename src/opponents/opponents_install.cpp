@@ -14,6 +14,7 @@
 #include "level/level.h"
 #include "level/play_content.h"
 #include "level/race_opponents.h"
+#include "opponents/flag_pictures.h"
 #include "opponents/opponents.h"
 
 namespace game {
@@ -114,6 +115,7 @@ bool InstallOpponents(const OpponentsSetup& setup, std::string& error) {
     if (!CheckTemplateNames(content.assets, names, error)) return false;
     if (!NicknameGenerator::Check(root / NicknameGenerator::kFileName, error)) return false;
     if (!FlagPictures::Load(root / kFlagDesignsFile, error)) return false;
+    FlagPictures::ServeItemCloths();  // the flag items' cloths are drawn from the same designs
     if (!FlagPictures::CheckNations(content.assets, root / ContentFiles::kNations, error))
         return false;
     if (content.config.game.opponentsCount < 2)

@@ -260,7 +260,38 @@ std::vector<WheelModelLayout> CatalogueWheelModels() {
     offroad.shape.spokes = 6;
     offroad.tireColor = eng::Color::FromHex(0x3A3226);
     offroad.rimColor = eng::Color::FromHex(0xE2A23B);
-    return {standard, offroad};
+    std::vector<WheelModelLayout> models = {standard, offroad};
+    // name, rim radius, width, tread depth, spokes, tyre colour, rim colour
+    struct Variant {
+        const char* name;
+        float rimRadius, width, treadDepth;
+        int spokes;
+        unsigned tire, rim;
+    };
+    constexpr Variant kVariants[] = {
+        {"Wheel_Sport", 0.33f, 0.28f, 0.015f, 10, 0x1E2028, 0xD9DEE6},
+        {"Wheel_Gold", 0.31f, 0.3f, 0.025f, 6, 0x23232A, 0xE0A526},
+        {"Wheel_Red", 0.3f, 0.3f, 0.025f, 5, 0x23232A, 0xD7263D},
+        {"Wheel_Blue", 0.3f, 0.3f, 0.025f, 7, 0x23232A, 0x1F6FD1},
+        {"Wheel_Classic", 0.27f, 0.28f, 0.02f, 12, 0xF1EEE6, 0xBFC6D1},
+        {"Wheel_Slick", 0.34f, 0.34f, 0.f, 5, 0x141416, 0x3A3D46},
+        {"Wheel_Neon", 0.3f, 0.3f, 0.03f, 4, 0x202226, 0x8BF53A},
+        {"Wheel_Chrome", 0.32f, 0.3f, 0.02f, 3, 0x1E2028, 0xF4F7FB},
+        {"Wheel_Monster", 0.22f, 0.4f, 0.07f, 6, 0x2C2620, 0xF0483E},
+    };
+    for (const Variant& v : kVariants) {
+        WheelModelLayout model;
+        model.templateName = v.name;
+        model.shape.radius = standard.shape.radius;  // the tire's physics radius
+        model.shape.rimRadius = v.rimRadius;
+        model.shape.width = v.width;
+        model.shape.treadDepth = v.treadDepth;
+        model.shape.spokes = v.spokes;
+        model.tireColor = eng::Color::FromHex(v.tire);
+        model.rimColor = eng::Color::FromHex(v.rim);
+        models.push_back(model);
+    }
+    return models;
 }
 
 }  // namespace game

@@ -89,7 +89,8 @@ struct CarLayout {
 /// environment's wheel dust and contact effects), keyed so that setting it
 /// again replaces it; an empty function removes it. Extensions run at the
 /// end of each build, in key order, after tags and layers are set.
-using CarTemplateExtension = std::function<void(eng::GameObject& chassis, CarController& controller)>;
+using CarTemplateExtension =
+    std::function<void(eng::GameObject& chassis, CarController& controller)>;
 void SetCarTemplateExtension(const std::string& key, CarTemplateExtension extension);
 
 /// The player's car as authored.
@@ -111,7 +112,8 @@ struct WheelModelLayout {
 /// spokes. Registers and returns the template.
 eng::TemplateRef BuildWheelModelTemplate(const WheelModelLayout& layout);
 
-/// The catalogue's wheel models ("Wheel_Standard", "Wheel_Offroad").
+/// The catalogue's wheel models ("Wheel_Standard", "Wheel_Offroad", "Wheel_Sport", …),
+/// all of the tire's radius.
 std::vector<WheelModelLayout> CatalogueWheelModels();
 
 }  // namespace game

@@ -182,9 +182,9 @@ TEST_F(MalformedContent, EachCaseNamesFilePointerAndExpectation) {
              while (j.size() > 7) j.erase(j.size() - 1);
          },
          "/: expected at least 8 entries, found 7"},
-        {"nations.json", [](Json& j) { j[4]["unlockableContent"]["index"] = 9; },
+        {"nations.json", [](Json& j) { j[4]["unlockableContent"]["index"] = 99; },
          "/4/unlockableContent/index: expected the index of a FLAG item of catalogue.json (0 to "
-         "1)"},
+         "20)"},
         {"obstacles.json", [](Json& j) { j = Json::array(); },
          "/: expected at least 1 entry, found 0"},
         {"obstacles.json", [](Json& j) { j[0]["curve"][2]["time"] = 1; },

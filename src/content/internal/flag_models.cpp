@@ -87,17 +87,70 @@ struct Builder {
 constexpr Builder kBuilders[] = {{"Flag_Crestline", CrestlinePattern},
                                  {"Flag_Checker", CheckerPattern}};
 
+/// Flags whose cloth is drawn from the design of the same name in the flag
+/// designs file (the nations' flags and the pattern flags).
+constexpr const char* kDesignFlags[] = {
+    "Flag_Bolt", "Flag_Rainbow", "Flag_Target", "Flag_Star", "Flag_CN", "Flag_US", "Flag_JP",
+    "Flag_KR",   "Flag_DE",      "Flag_FR",     "Flag_GB",   "Flag_BR", "Flag_IN", "Flag_RU",
+    "Flag_IT",   "Flag_ES",      "Flag_CA",     "Flag_AU",   "Flag_MX"};
+
+constexpr int kDesignWidth = 48, kDesignHeight = 32;
+
+FlagDesignSource& DesignSource() {
+    static FlagDesignSource source;
+    return source;
+}
+
+/// A plain white cloth with a grey border: what a design flag shows while no
+/// design is known (content tools that build the looks without the designs).
+eng::Bitmap BlankPattern() {
+    eng::Bitmap bitmap(kDesignWidth, kDesignHeight, Color::FromHex(0xF4F4F4));
+    for (int x = 0; x < kDesignWidth; ++x)
+        for (int y : {0, kDesignHeight - 1}) bitmap.SetPixel(x, y, Color::FromHex(0x9AA3B0));
+    return bitmap;
+}
+
+bool IsDesignFlag(const std::string& name) {
+    for (const char* n : kDesignFlags)
+        if (name == n) return true;
+    return false;
+}
+
 }  // namespace
 
 std::vector<std::string> FlagNames() {
     std::vector<std::string> names;
     for (const Builder& b : kBuilders) names.emplace_back(b.name);
+    for (const char* n : kDesignFlags) names.emplace_back(n);
     return names;
+}
+
+void SetFlagDesignSource(FlagDesignSource source) {
+    DesignSource() = std::move(source);
+}
+
+eng::Bitmap FlagPicture(const std::string& name, int width, int height) {
+    for (const Builder& b : kBuilders)
+        if (name == b.name) {
+            // Resample the painted pattern (nearest texel: crisp edges).
+            const std::shared_ptr<eng::Texture> texture = b.pattern();
+            const eng::Bitmap& source = texture->bitmap();
+            eng::Bitmap out(width, height);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    out.SetPixel(
+                        x, y,
+                        source.GetPixel(x * source.width / width, y * source.height / height));
+            return out;
+        }
+    if (IsDesignFlag(name) && DesignSource()) return DesignSource()(name, width, height);
+    return {};
 }
 
 FlagLook BuildFlagLook(const std::string& name) {
     for (const Builder& b : kBuilders)
         if (name == b.name) return FlagLook{name, b.pattern()};
+    if (IsDesignFlag(name)) return FlagLook{name, nullptr};  // drawn on first use
     ENG_ASSERT(false, "BuildFlagLook: ask for one of FlagNames()");
     return {};
 }
@@ -107,6 +160,9 @@ void RegisterFlagModel(const FlagLook& look) {
     const auto cloth = ClothMesh(n + " Cloth");
     auto clothMaterial = std::make_shared<eng::Material>(eng::Shader::Flag(), n + " Cloth");
     clothMaterial->SetMainTexture(look.pattern);
+    // A design flag gets its picture when first put on a car: the designs
+    // are read after the looks are registered.
+    const auto resolved = std::make_shared<bool>(look.pattern != nullptr);
     clothMaterial->SetFloat("_WaveAmplitude", 0.06f);  // m at the free edge
     clothMaterial->SetFloat("_WaveLength", 0.8f);      // in cloth widths
     // The cylinder's axis is z; a quarter turn about x stands it up. A ball
@@ -119,6 +175,17 @@ void RegisterFlagModel(const FlagLook& look) {
     auto poleMaterial = LitMaterial(n + " Pole", kPoleColour);
 
     eng::TemplateLibrary::Register(n, [=](eng::GameObject& root) {
+        if (!*resolved) {
+            eng::Bitmap picture = FlagPicture(n, kDesignWidth, kDesignHeight);
+            if (!picture.empty()) {
+                clothMaterial->SetMainTexture(Pattern(std::move(picture), n + " Pattern"));
+                *resolved = true;
+            } else if (!clothMaterial->mainTexture()) {
+                clothMaterial->SetMainTexture(Pattern(BlankPattern(), n + " Blank"));
+                eng::LogOnce(eng::LogLevel::Warning,
+                             "Flag '" + n + "': no design of that name is loaded; a blank cloth");
+            }
+        }
         eng::MeshRenderer* poleRenderer = AddMeshChild(root, "Pole", pole, poleMaterial);
         eng::MeshRenderer* clothRenderer = AddMeshChild(root, "Cloth", cloth, clothMaterial);
         root.AddComponent<Flag>()->SetRenderers(clothRenderer, poleRenderer);

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "content/vehicle_looks.h"
+#include "engine/render/bitmap.h"
+
 namespace eng {
 class Texture;
 }
@@ -16,12 +19,19 @@ namespace game::looks {
 
 struct FlagLook {
     std::string templateName;
-    std::shared_ptr<eng::Texture> pattern;  ///< the cloth's picture; column 0 at the pole
+    /// The cloth's picture, column 0 at the pole; null for a design flag,
+    /// drawn from its design when first put on a car.
+    std::shared_ptr<eng::Texture> pattern;
 };
 
 /// The catalogue's flags: "Flag_Crestline" (a white ridge between sky and
-/// hills, a low sun) and "Flag_Checker" (the black and white racing check).
+/// hills, a low sun) and "Flag_Checker" (the black and white racing check),
+/// painted in code, then the flags drawn from designs of the same name (the
+/// nations' flags "Flag_CN" …, the pattern flags "Flag_Bolt" …).
 std::vector<std::string> FlagNames();
+
+void SetFlagDesignSource(FlagDesignSource source);
+eng::Bitmap FlagPicture(const std::string& name, int width, int height);
 
 /// The flag named `name` (one of FlagNames()).
 FlagLook BuildFlagLook(const std::string& name);

@@ -40,23 +40,33 @@ VectorCanvas::VectorCanvas(int width, int height)
     : m_bitmap(std::max(1, width), std::max(1, height)) {}
 
 VectorCanvas::Shape VectorCanvas::Circle(eng::Vec2 centre, float radius) {
-    return [=](eng::Vec2 p) { return Length(p - centre) - radius; };
+    return {[=](eng::Vec2 p) { return Length(p - centre) - radius; }, centre - eng::Vec2(radius),
+            centre + eng::Vec2(radius)};
 }
 
 VectorCanvas::Shape VectorCanvas::RoundRect(eng::Vec2 min, eng::Vec2 max, float radius) {
     const eng::Vec2 centre = (min + max) * 0.5f;
     const eng::Vec2 half = (max - min) * 0.5f;
     const float r = std::min({radius, half.x, half.y});
-    return [=](eng::Vec2 p) {
-        const eng::Vec2 q{std::abs(p.x - centre.x) - half.x + r,
-                          std::abs(p.y - centre.y) - half.y + r};
-        const eng::Vec2 outside{std::max(q.x, 0.f), std::max(q.y, 0.f)};
-        return Length(outside) + std::min(std::max(q.x, q.y), 0.f) - r;
-    };
+    return {[=](eng::Vec2 p) {
+                const eng::Vec2 q{std::abs(p.x - centre.x) - half.x + r,
+                                  std::abs(p.y - centre.y) - half.y + r};
+                const eng::Vec2 outside{std::max(q.x, 0.f), std::max(q.y, 0.f)};
+                return Length(outside) + std::min(std::max(q.x, q.y), 0.f) - r;
+            },
+            min, max};
 }
 
 VectorCanvas::Shape VectorCanvas::Polygon(std::vector<eng::Vec2> points) {
-    return [pts = std::move(points)](eng::Vec2 p) {
+    eng::Vec2 lo{1e9f, 1e9f}, hi{-1e9f, -1e9f};
+    for (const eng::Vec2& q : points) {
+        lo = {std::min(lo.x, q.x), std::min(lo.y, q.y)};
+        hi = {std::max(hi.x, q.x), std::max(hi.y, q.y)};
+    }
+    Shape shape;
+    shape.min = lo;
+    shape.max = hi;
+    shape.distance = [pts = std::move(points)](eng::Vec2 p) {
         const size_t n = pts.size();
         if (n < 3) return 1e9f;
         float d = Dot(p - pts[0], p - pts[0]);
@@ -74,29 +84,63 @@ VectorCanvas::Shape VectorCanvas::Polygon(std::vector<eng::Vec2> points) {
         }
         return s * std::sqrt(d);
     };
+    return shape;
 }
 
 VectorCanvas::Shape VectorCanvas::Capsule(eng::Vec2 a, eng::Vec2 b, float radius) {
-    return [=](eng::Vec2 p) {
-        const eng::Vec2 pa = p - a;
-        const eng::Vec2 ba = b - a;
-        const float h = std::clamp(Dot(pa, ba) / std::max(Dot(ba, ba), 1e-9f), 0.f, 1.f);
-        return Length(pa - ba * h) - radius;
-    };
+    return {[=](eng::Vec2 p) {
+                const eng::Vec2 pa = p - a;
+                const eng::Vec2 ba = b - a;
+                const float h = std::clamp(Dot(pa, ba) / std::max(Dot(ba, ba), 1e-9f), 0.f, 1.f);
+                return Length(pa - ba * h) - radius;
+            },
+            eng::Vec2{std::min(a.x, b.x), std::min(a.y, b.y)} - eng::Vec2(radius),
+            eng::Vec2{std::max(a.x, b.x), std::max(a.y, b.y)} + eng::Vec2(radius)};
 }
 
 VectorCanvas::Shape VectorCanvas::Ring(eng::Vec2 centre, float radius, float thickness) {
-    return [=](eng::Vec2 p) { return std::abs(Length(p - centre) - radius) - thickness * 0.5f; };
+    const float outer = radius + thickness * 0.5f;
+    return {[=](eng::Vec2 p) { return std::abs(Length(p - centre) - radius) - thickness * 0.5f; },
+            centre - eng::Vec2(outer), centre + eng::Vec2(outer)};
 }
 
 VectorCanvas::Shape VectorCanvas::Subtract(Shape a, Shape b) {
-    return [=](eng::Vec2 p) { return std::max(a(p), -b(p)); };
+    const eng::Vec2 lo = a.min, hi = a.max;
+    return {[a = std::move(a.distance), b = std::move(b.distance)](eng::Vec2 p) {
+                return std::max(a(p), -b(p));
+            },
+            lo, hi};
 }
 VectorCanvas::Shape VectorCanvas::Union(Shape a, Shape b) {
-    return [=](eng::Vec2 p) { return std::min(a(p), b(p)); };
+    const eng::Vec2 lo{std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y)};
+    const eng::Vec2 hi{std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y)};
+    return {[a = std::move(a.distance), b = std::move(b.distance)](eng::Vec2 p) {
+                return std::min(a(p), b(p));
+            },
+            lo, hi};
 }
 VectorCanvas::Shape VectorCanvas::Intersect(Shape a, Shape b) {
-    return [=](eng::Vec2 p) { return std::max(a(p), b(p)); };
+    const eng::Vec2 lo{std::max(a.min.x, b.min.x), std::max(a.min.y, b.min.y)};
+    const eng::Vec2 hi{std::min(a.max.x, b.max.x), std::min(a.max.y, b.max.y)};
+    return {[a = std::move(a.distance), b = std::move(b.distance)](eng::Vec2 p) {
+                return std::max(a(p), b(p));
+            },
+            lo, hi};
+}
+
+void VectorCanvas::PixelBox(const Shape& shape, int& x0, int& x1, int& y0, int& y1) const {
+    // One pixel of margin on each side for the anti-aliased edge.
+    const auto first = [](float units, float perPixel, int size) {
+        return std::clamp(static_cast<int>(std::floor(units / perPixel)) - 1, 0, size);
+    };
+    const auto last = [](float units, float perPixel, int size) {
+        return std::clamp(static_cast<int>(std::ceil(units / perPixel)) + 1, 0, size);
+    };
+    const float ux = UnitsPerPixelX(), uy = UnitsPerPixelY();
+    x0 = first(std::max(shape.min.x, -1e6f), ux, m_bitmap.width);
+    x1 = last(std::min(shape.max.x, 1e6f), ux, m_bitmap.width);
+    y0 = first(std::max(shape.min.y, -1e6f), uy, m_bitmap.height);
+    y1 = last(std::min(shape.max.y, 1e6f), uy, m_bitmap.height);
 }
 
 template <class ColorAt>
@@ -104,9 +148,11 @@ void VectorCanvas::FillWith(const Shape& shape, ColorAt colorAt) {
     const float ux = UnitsPerPixelX();
     const float uy = UnitsPerPixelY();
     const float pixel = std::max(ux, uy);
-    for (int y = 0; y < m_bitmap.height; ++y) {
+    int x0, x1, y0, y1;
+    PixelBox(shape, x0, x1, y0, y1);
+    for (int y = y0; y < y1; ++y) {
         const float py = (static_cast<float>(y) + 0.5f) * uy;
-        for (int x = 0; x < m_bitmap.width; ++x) {
+        for (int x = x0; x < x1; ++x) {
             const eng::Vec2 p{(static_cast<float>(x) + 0.5f) * ux, py};
             const float d = shape(p);
             const float coverage = std::clamp(0.5f - d / pixel, 0.f, 1.f);
@@ -128,6 +174,26 @@ void VectorCanvas::FillGradient(const Shape& shape, eng::Color top, eng::Color b
         return eng::Color{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
                           top.b + (bottom.b - top.b) * t, top.a + (bottom.a - top.a) * t};
     });
+}
+
+void VectorCanvas::FillPattern(const Shape& shape,
+                               const std::function<eng::Color(eng::Vec2)>& colorAt) {
+    const float ux = UnitsPerPixelX();
+    const float uy = UnitsPerPixelY();
+    const float pixel = std::max(ux, uy);
+    int x0, x1, y0, y1;
+    PixelBox(shape, x0, x1, y0, y1);
+    for (int y = y0; y < y1; ++y) {
+        const float py = (static_cast<float>(y) + 0.5f) * uy;
+        for (int x = x0; x < x1; ++x) {
+            const eng::Vec2 p{(static_cast<float>(x) + 0.5f) * ux, py};
+            const float coverage = std::clamp(0.5f - shape(p) / pixel, 0.f, 1.f);
+            if (coverage <= 0.f) continue;
+            eng::Color c = colorAt(p);
+            c.a *= coverage;
+            Over(m_bitmap, x, y, c);
+        }
+    }
 }
 
 void VectorCanvas::DropShadow(float blur, eng::Vec2 offset, float opacity) {

@@ -20,8 +20,14 @@ class VectorCanvas {
     explicit VectorCanvas(int pixels);
     VectorCanvas(int width, int height);
 
-    /// Signed distance in unit-box units: negative inside.
-    using Shape = std::function<float(eng::Vec2)>;
+    /// Signed distance in unit-box units: negative inside; with the box
+    /// (unit-box units) outside which the distance is surely positive, so a
+    /// fill visits only the pixels of that box.
+    struct Shape {
+        std::function<float(eng::Vec2)> distance;
+        eng::Vec2 min{-1e9f, -1e9f}, max{1e9f, 1e9f};
+        float operator()(eng::Vec2 p) const { return distance(p); }
+    };
 
     static Shape Circle(eng::Vec2 centre, float radius);
     static Shape RoundRect(eng::Vec2 min, eng::Vec2 max, float radius);
@@ -39,6 +45,8 @@ class VectorCanvas {
     void Fill(const Shape& shape, eng::Color color);
     /// Fills `shape` with a vertical gradient from `top` to `bottom` (unit-box y 0 → 100).
     void FillGradient(const Shape& shape, eng::Color top, eng::Color bottom);
+    /// Fills `shape` with the colour `colorAt` gives at each point (unit-box units).
+    void FillPattern(const Shape& shape, const std::function<eng::Color(eng::Vec2)>& colorAt);
     /// Puts a blurred, offset copy of everything drawn so far under it.
     /// `blur` and `offset` in unit-box units.
     void DropShadow(float blur, eng::Vec2 offset, float opacity);
@@ -51,6 +59,8 @@ class VectorCanvas {
     float UnitsPerPixelY() const { return 100.f / static_cast<float>(m_bitmap.height); }
     template <class ColorAt>
     void FillWith(const Shape& shape, ColorAt colorAt);
+    /// The pixel rows and columns [x0, x1) × [y0, y1) the shape's box touches.
+    void PixelBox(const Shape& shape, int& x0, int& x1, int& y0, int& y1) const;
 
     eng::Bitmap m_bitmap;
 };

@@ -1,0 +1,26 @@
+#pragma once
+// The icons of the catalogue's items, drawn by the game from the look each
+// item puts on the car: a body paint is the car in that paint, a wheel its
+// tyre, rim and spokes, a flag its cloth waving on a pole, a trail effect a
+// sweep of its specks behind a wheel, a car its silhouette. Each icon is
+// rasterised once, on first use, and shared by every screen (the shop's item
+// buttons, the item unlock popups).
+
+#include <string>
+
+#include "app/enums.h"
+#include "app/unlockable_content.h"
+#include "engine/widgets/sprite.h"
+
+namespace game {
+
+/// The icon of the item at `index` of the catalogue of `type` (the live
+/// catalogue of the running game); nullptr when there is no such item.
+eng::SpriteRef ItemIconSprite(UnlockableContentType type, int index);
+/// The icon of `item`.
+eng::SpriteRef ItemIconSprite(const UnlockableContentScriptable& item);
+
+/// Icon side in texels.
+inline constexpr int kItemIconPixels = 144;
+
+}  // namespace game
