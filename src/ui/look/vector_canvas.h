@@ -7,6 +7,7 @@
 // Pure CPU work, run once when a screen is built.
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -23,9 +24,18 @@ class VectorCanvas {
     /// Signed distance in unit-box units: negative inside; with the box
     /// (unit-box units) outside which the distance is surely positive, so a
     /// fill visits only the pixels of that box.
+    /// A bare distance function (any callable) has no box: fills visit
+    /// every pixel.
     struct Shape {
         std::function<float(eng::Vec2)> distance;
         eng::Vec2 min{-1e9f, -1e9f}, max{1e9f, 1e9f};
+
+        Shape() = default;
+        template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, Shape> &&
+                                                    std::is_invocable_r_v<float, F&, eng::Vec2>>>
+        Shape(F f) : distance(std::move(f)) {}  // NOLINT: a lambda is a shape
+        Shape(std::function<float(eng::Vec2)> d, eng::Vec2 lo, eng::Vec2 hi)
+            : distance(std::move(d)), min(lo), max(hi) {}
         float operator()(eng::Vec2 p) const { return distance(p); }
     };
 
