@@ -1,5 +1,7 @@
 #include "level/driving_bot.h"
 
+#include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/input/fake_input.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
@@ -21,6 +23,9 @@ bool DrivingBot::WantsThrottle(const CarController& car) {
     if (car.frontTireGrounded || car.backTireGrounded || car.timeStartStay != -1.f) return true;
     const eng::Rigidbody2D* body = car.rigidBody.get();
     if (!body) return true;
+    // Wheels free but hardly moving: afloat in water or caught on an
+    // obstacle, not flying. A player drives on out of it.
+    if (glm::length(body->velocity()) < kFloatingSpeed) return true;
     // In the air: compare the chassis with the ground below it.
     float groundAngle = 0.f;
     const int mask = static_cast<int>(CurrentGameSettings().groundLayerMask);
@@ -37,16 +42,22 @@ void DrivingBot::Update() {
     const Level* level = gm ? gm->currentLevel.get() : nullptr;
     const CarController* car = level ? level->vehicle() : nullptr;
     if (!gm || gm->gameState != GameState::InGame || !car) {
+        m_trackedCar.reset();  // the stall clock runs only in play
         Release();
         return;
     }
     if (gm->restartWaitingForInput()) {
+        m_trackedCar.reset();
         // Input comes back only with a touch that begins: lift, then press.
         if (m_holding) {
             Release();
             return;
         }
         Press();
+        return;
+    }
+    if (TrackProgress(*car)) {
+        Release();
         return;
     }
     const bool want = mode == BotMode::Hold || WantsThrottle(*car);
@@ -62,6 +73,47 @@ void DrivingBot::Update() {
         Press();
     else
         Release();
+}
+
+bool DrivingBot::TrackProgress(const CarController& car) {
+    const double now = eng::Time::timeAsDouble();
+    const float x = car.transform()->position().x;
+    if (m_trackedCar.get() != &car) {
+        m_trackedCar = &car;
+        m_bestX = x;
+        m_lastProgressAt = now;
+        m_rockBackUntil = -1e9;
+    }
+    if (x >= m_bestX + kProgressStep) {
+        m_bestX = x;
+        m_lastProgressAt = now;
+    }
+    const double stalled = now - m_lastProgressAt;
+    if (stalled > kStallSeconds) {
+        LeaveStalledLevel();
+        return true;
+    }
+    if (now < m_rockBackUntil) return true;
+    // Wedged: lift, let the car roll back, then press again (every few
+    // seconds while it stays wedged). The hold bot only ever holds.
+    if (mode == BotMode::Smart && m_holding && stalled > kWedgedSeconds &&
+        now - m_rockBackUntil > kWedgedSeconds) {
+        m_rockBackUntil = now + kRockBackSeconds;
+        return true;
+    }
+    return false;
+}
+
+void DrivingBot::LeaveStalledLevel() {
+    m_trackedCar.reset();
+    eng::LogInfo("Driving bot: no progress for " + std::to_string(static_cast<int>(kStallSeconds)) +
+                 " s; leaving the level");
+    OnStalledLevelLeft.Raise();
+    if (leaveLevel && leaveLevel()) return;
+    if (GameManager* gm = GameManager::Instance()) {
+        gm->StopOnGoingLevel();
+        gm->BackToHome();
+    }
 }
 
 void DrivingBot::OnDisable() {

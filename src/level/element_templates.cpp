@@ -41,7 +41,7 @@ using eng::MeshBuilder;
 using internal::FlatColor;
 using internal::MeshChild;
 
-/// Buoyancy of a log: at rest a fifth of it is under water, with a car on it most of it.
+/// Buoyancy of a log: at rest less than a tenth of it is under water, with a car on it about half.
 constexpr float kLogDensity = 85.f;
 
 // --- small components of the templates ----------------------------------------------------------
@@ -298,7 +298,9 @@ void BuildLog(eng::GameObject& root) {
     root.tag = kLogBridgeTag;
     root.SetLayer(kElementFloatLayer);
     auto* body = root.AddComponent<eng::Rigidbody2D>();
-    body->SetMass(40.f);
+    // Light enough for a car to shove aside once it is washed onto the bank:
+    // a log is taller than a wheel can climb.
+    body->SetMass(15.f);
     const eng::Vec2 size{2.6f, 0.6f};
     auto* box = root.AddComponent<eng::BoxCollider2D>();
     box->SetSize(size);

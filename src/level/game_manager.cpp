@@ -6,7 +6,9 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/haptics.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/virtual_camera.h"
+#include "engine/widgets/image.h"
 #include "engine/widgets/pointer_event_system.h"
 #include "level/internal/level_sound.h"
 #include "level/level.h"
@@ -15,6 +17,7 @@
 #include "level/level_template_info.h"
 #include "level/play_content.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/fx_manager.h"
 
 namespace game {
 
@@ -97,12 +100,30 @@ void GameManager::LoadLevel(int levelIndex) {
     if (m_loading) return;
     m_loading = true;
     DestroyEndGameEffect();
-    StartSequence(LoadByIndex(levelIndex));
+    CoverLevelChange([this, levelIndex] { StartSequence(LoadByIndex(levelIndex)); });
 }
 
 void GameManager::LoadLevel(const NamedTemplate& level, int index) {
     DestroyEndGameEffect();
-    StartSequence(LoadByTemplate(level, index));
+    CoverLevelChange([this, level, index] { StartSequence(LoadByTemplate(level, index)); });
+}
+
+void GameManager::CoverLevelChange(std::function<void()> load) {
+    FXManager* fader = FXManager::Instance();
+    if (!fader || !currentLevel || fader->isCovering()) {
+        load();
+        return;
+    }
+    ++m_waitingForFade;
+    const eng::Handle<GameManager> self(this);
+    FXManager::onFadeInFinishedAction.Add([self, load = std::move(load)] {
+        GameManager* gm = self.get();
+        if (!gm) return;
+        --gm->m_waitingForFade;
+        load();
+        if (FXManager* f = FXManager::Instance()) f->FadeOut();
+    });
+    fader->FadeIn();
 }
 
 void GameManager::RemoveCurrentLevel() {

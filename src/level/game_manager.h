@@ -6,6 +6,7 @@
 // level start and end. It draws nothing and knows no screen. Frame handler
 // (input release after a restart) and timed sequences (loads), main thread.
 
+#include <functional>
 #include <string>
 
 #include "app/asset_refs.h"
@@ -61,10 +62,17 @@ class GameManager final : public eng::Singleton<GameManager> {
     void LoadNextLevel();
     /// Loads the player's next level without touching the state.
     void BackToHome();
-    /// Load by index: ignored while one is in progress.
+    /// Load by index: ignored while one is in progress. A level replaced
+    /// while the screen is clear is covered by the screen fade (FXManager):
+    /// the old level goes once the screen is covered, and the fade lifts as
+    /// the new one comes in. A caller that covered the screen itself (its
+    /// fade image is up) gets its load at once.
     void LoadLevel(int levelIndex);
-    /// Load by template (tournaments, developer menu), with no guard.
+    /// Load by template (tournaments, developer menu), with no guard; covered
+    /// by the fade as above.
     void LoadLevel(const NamedTemplate& level, int index);
+    /// A level change is waiting for the screen fade to cover the screen.
+    bool levelChangeWaitingForFade() const { return m_waitingForFade > 0; }
     /// Destroys the live level, if any.
     void RemoveCurrentLevel();
     /// InGame, input on, OnLevelStart, the car's motor start.
@@ -106,11 +114,15 @@ class GameManager final : public eng::Singleton<GameManager> {
     bool CreateLevel(const NamedTemplate& level, bool generated);
     void DestroyEndGameEffect();
     int ChosenNextIndex() const;
+    /// Runs `load` at once, or once the screen fade has covered the screen
+    /// when a live level would otherwise vanish in a cut.
+    void CoverLevelChange(std::function<void()> load);
 
     int m_currentLevelIndex = 0;
     bool m_isInTournament = false;
     bool m_restartWaitingForInput = false;
     bool m_loading = false;
+    int m_waitingForFade = 0;        // level changes waiting for the screen to be covered
     bool m_useRandomLevels = false;  // declared by the design; unused
     eng::Handle<eng::GameObject> m_endGamePS;
     CarHostAdapter m_carHost;

@@ -224,6 +224,14 @@ bool Level::PlacementRay(eng::Vec2 origin, int layerMask, const char* what, eng:
     return true;
 }
 
+int Level::PlacementMask() {
+    // The ground layers only: a ray through every layer stops at the first
+    // trigger box on its way (a checkpoint's gate wraps its own respawn
+    // anchor), and the car would be dropped from the top of that box.
+    return static_cast<int>(CurrentGameSettings().groundLayerMask) |
+           (1 << EnviroSpawner::kGroundLayer);
+}
+
 void Level::RaceSetUp() {
     const GameSettings& settings = CurrentGameSettings();
     eng::Transform* spawner = m_vehicleSpawner.get();
@@ -236,8 +244,8 @@ void Level::RaceSetUp() {
         const eng::Vec3 marker = spawner->position();
         const eng::Vec2 probe{marker.x - (settings.iOStartZoneSize - 51.f), marker.y};
         eng::Vec2 point, normal;
-        if (PlacementRay(probe, eng::LayerMask::kAllLayers, "the player's car in the start zone",
-                         point, normal)) {
+        if (PlacementRay(probe, PlacementMask(), "the player's car in the start zone", point,
+                         normal)) {
             CameraController* rig = m_cameraController.get();
             const eng::Vec3 rigOffset =
                 rig ? rig->transform()->position() - marker : eng::Vec3(0.f);
@@ -310,8 +318,8 @@ void Level::SpawnVehicle(eng::Vec3 position, bool spawnWithRaycast) {
     eng::Quat rotation{1.f, 0.f, 0.f, 0.f};
     if (spawnWithRaycast) {
         eng::Vec2 point, normal;
-        if (!PlacementRay({position.x, position.y}, eng::LayerMask::kAllLayers, "the player's car",
-                          point, normal))
+        if (!PlacementRay({position.x, position.y}, PlacementMask(), "the player's car", point,
+                          normal))
             return;
         at = {point.x, point.y + 1.f, 0.f};
         rotation = GroundRotation(normal);
@@ -349,7 +357,7 @@ void Level::SpawnVehicleAtCheckpoint() {
             CarController* car = handle.get();
             if (!car || !car->IsOpponent()) continue;
             eng::Vec2 point, normal;
-            if (!PlacementRay({respawn.x, respawn.y}, eng::LayerMask::kAllLayers,
+            if (!PlacementRay({respawn.x, respawn.y}, PlacementMask(),
                               "an opponent at the checkpoint", point, normal))
                 continue;
             car->transform()->SetPositionAndRotation({point.x, point.y + 1.f, depth},

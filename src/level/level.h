@@ -126,6 +126,8 @@ class Level final : public eng::Component {
     void OnEnviroReady();
     void RaceSetUp();
     void PlaceBackground();
+    /// Layers that the car placement rays meet: the configured ground layers and the terrain's.
+    static int PlacementMask();
     /// Straight down from `origin`, 300 units, against `layerMask`; logs a
     /// warning naming the level and `what` when nothing is hit.
     bool PlacementRay(eng::Vec2 origin, int layerMask, const char* what, eng::Vec2& point,

@@ -8,13 +8,16 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/virtual_camera.h"
+#include "engine/widgets/image.h"
 #include "level/game_manager.h"
 #include "level/input_manager.h"
 #include "level/level.h"
 #include "level/level_choice.h"
 #include "level/play_content.h"
 #include "level/track_objects.h"
+#include "vehicle/fx_manager.h"
 #include "vehicle/sound_manager.h"
 
 namespace game {
@@ -24,6 +27,32 @@ namespace {
 std::vector<std::pair<std::string, std::function<void(eng::Scene&)>>>& Extras() {
     static std::vector<std::pair<std::string, std::function<void(eng::Scene&)>>> extras;
     return extras;
+}
+
+/// The scene's screen effects: the full-screen fade over the 3D view and the
+/// screens, and the coin burst, a shower of gold coins fountaining up just in
+/// front of the camera. (Not a child of the camera: a level replaces the
+/// camera's first child, its background.)
+void BuildScreenEffects() {
+    eng::GameObject* root = eng::GameObject::Create("FXManager");
+    auto* effects = root->AddComponent<FXManager>();
+    eng::GameObject* coins = eng::GameObject::Create("MoneyPS", root->transform());
+    auto* ps = coins->AddComponent<eng::ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->looping = false;
+    ps->duration = 1.f;
+    ps->startLifetime = {1.f, 1.4f};
+    ps->startSpeed = {5.f, 8.f};
+    ps->startSize = {0.18f, 0.28f};
+    ps->startColor = eng::Color::FromHex(0xFFC83D);
+    ps->gravityModifier = 1.f;
+    ps->rateOverTime = 0.f;
+    ps->shape = eng::ParticleShape::Sphere;  // every way, then falling
+    ps->shapeRadius = 0.3f;
+    ps->simulationSpace = eng::ParticleSimulationSpace::World;
+    ps->maxParticles = 2 * FXManager::kRewardedMoneyCount * FXManager::kMoneyShots;
+    effects->SetMoneyParticles(ps);
+    effects->SetMoneyCameraOffset(eng::Vec3{0.f, -1.f, 7.f});
 }
 
 }  // namespace
@@ -60,6 +89,7 @@ void RegisterMainScene(const MainSceneOptions& options, std::function<void(eng::
         auto* brain = cameraObject->AddComponent<eng::CameraBrain>();
         brain->defaultBlendTime = 0.f;
         auto* listener = cameraObject->AddComponent<eng::AudioListener>();
+        BuildScreenEffects();
 
         eng::GameObject* managerObject = eng::GameObject::Create("GameManager");
         auto* gm = managerObject->AddComponent<GameManager>();

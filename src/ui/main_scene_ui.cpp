@@ -255,7 +255,6 @@ eng::Sequence MainSceneManager::AdPause() {
 
 MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     (void)scene;
-    if (!FXManager::Instance()) eng::GameObject::Create("FXManager")->AddComponent<FXManager>();
 
     eng::GameObject* root = eng::CreateUiObject("MainSceneUI", nullptr);
     root->SetActive(false);  // the screens are handed over before the manager wakes

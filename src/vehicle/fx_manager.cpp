@@ -3,6 +3,7 @@
 #include "app/application_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/render/camera.h"
 #include "engine/render/particle_system.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
@@ -51,7 +52,8 @@ void FXManager::BuildFadeOverlay() {
 void FXManager::StartFade(eng::Color target, bool fadingIn) {
     eng::Image* image = m_fadeImg.get();
     if (!image) {
-        eng::LogOnce(eng::LogLevel::Error, "FXManager: the fade image is gone; screen fades are skipped");
+        eng::LogOnce(eng::LogLevel::Error,
+                     "FXManager: the fade image is gone; screen fades are skipped");
         return;
     }
     m_fadeTween.Kill();
@@ -77,14 +79,24 @@ void FXManager::StartFade(eng::Color target, bool fadingIn) {
     }
 }
 
-void FXManager::FadeIn() { StartFade(m_fadeColors[1], true); }
+bool FXManager::isCovering() const {
+    const eng::Image* image = m_fadeImg.get();
+    return image && image->gameObject()->activeSelf();
+}
 
-void FXManager::FadeOut() { StartFade(m_fadeColors[0], false); }
+void FXManager::FadeIn() {
+    StartFade(m_fadeColors[1], true);
+}
+
+void FXManager::FadeOut() {
+    StartFade(m_fadeColors[0], false);
+}
 
 void FXManager::PlayMoney(bool isRewarded) {
     eng::ParticleSystem* coins = m_moneyPS.get();
     if (!coins) {
-        eng::LogOnce(eng::LogLevel::Error, "FXManager has no coin particle effect (m_moneyPS); PlayMoney does nothing");
+        eng::LogOnce(eng::LogLevel::Error,
+                     "FXManager has no coin particle effect (m_moneyPS); PlayMoney does nothing");
         return;
     }
     const auto burst = [](float time, int count) {
@@ -95,8 +107,15 @@ void FXManager::PlayMoney(bool isRewarded) {
         b.repeatInterval = kMoneyShotInterval;
         return b;
     };
+    if (m_moneyCameraOffset)
+        if (const eng::Camera* camera = eng::Camera::main()) {
+            const eng::Transform* view = camera->transform();
+            coins->transform()->SetPositionAndRotation(view->TransformPoint(*m_moneyCameraOffset),
+                                                       view->rotation());
+        }
     if (isRewarded) {
-        coins->bursts = {burst(0.f, kRewardedMoneyCount), burst(kRewardedSecondBurstTime, kRewardedMoneyCount)};
+        coins->bursts = {burst(0.f, kRewardedMoneyCount),
+                         burst(kRewardedSecondBurstTime, kRewardedMoneyCount)};
     } else {
         coins->bursts = {burst(0.f, kMoneyCount)};
     }

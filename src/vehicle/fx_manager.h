@@ -7,6 +7,7 @@
 // Fades are tweens on scaled game time; nothing runs per frame.
 
 #include <array>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -22,7 +23,7 @@ class ParticleSystem;
 namespace game {
 
 class FXManager : public eng::Component {
-public:
+  public:
     /// Sorting order of the fade's own canvas: above every screen.
     static constexpr int kFadeCanvasSortingOrder = 1000;
     /// Coin burst: particles per shot and shots per burst, seconds between shots.
@@ -48,6 +49,9 @@ public:
     void SetFadeColors(eng::Color clear, eng::Color covering) { m_fadeColors = {clear, covering}; }
     const std::array<eng::Color, 2>& fadeColors() const { return m_fadeColors; }
     void SetMoneyParticles(eng::ParticleSystem* moneyPS) { m_moneyPS = moneyPS; }
+    /// When set, PlayMoney first puts the coin effect at this point of the
+    /// main camera's frame (and turned with it), so the coins burst on screen.
+    void SetMoneyCameraOffset(std::optional<eng::Vec3> offset) { m_moneyCameraOffset = offset; }
     eng::ParticleSystem* moneyParticles() const { return m_moneyPS.get(); }
 
     // --- operations ----------------------------------------------------------------
@@ -62,6 +66,8 @@ public:
     /// Sets the coin effect's bursts and plays it. Not rewarded: 10 coins,
     /// 8 shots 0.05 s apart. Rewarded: that with 20 coins, at 0 and at 0.25 s.
     void PlayMoney(bool isRewarded);
+    /// The fade image is up (covering, or fading in or out).
+    bool isCovering() const;
     /// The fade tween now running (a dead handle when none).
     const eng::Tween& fadeTween() const { return m_fadeTween; }
 
@@ -69,13 +75,14 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void BuildFadeOverlay();
     void StartFade(eng::Color target, bool fadingIn);
 
     static inline eng::Handle<FXManager> s_instance;
 
     eng::Handle<eng::ParticleSystem> m_moneyPS;
+    std::optional<eng::Vec3> m_moneyCameraOffset;
     eng::Handle<eng::Image> m_fadeImg;
     std::array<eng::Color, 2> m_fadeColors{eng::Color::Clear(), eng::Color::Black()};
     eng::Tween m_fadeTween;

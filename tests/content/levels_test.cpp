@@ -49,13 +49,12 @@ class AuthoredLevels : public ::testing::Test {
     /// Loads `level`, starts it and lets the bot drive; the seconds it took, or −1.
     static double Play(const game::NamedTemplate& level, int index, bool generated = false) {
         game::GameManager* gm = session->gm();
-        game::Level* before = session->level();
+        const eng::Handle<game::Level> before(session->level());
         if (generated)
             gm->LoadLevel(index);
         else
             gm->LoadLevel(level, index);
-        EXPECT_TRUE(
-            session->RunUntil([&] { return session->level() != before && session->car(); }, 2.0));
+        EXPECT_TRUE(session->RunUntil([&] { return !before && session->car(); }, 2.0));
         if (!session->car()) return -1.0;
         gm->StartLevel();
         const double started = eng::Time::timeAsDouble();

@@ -60,10 +60,9 @@ class ElementsInPlay : public ::testing::Test {
             if (levels[i].empty()) slot = static_cast<int>(i);
         EXPECT_GE(slot, 0);
         eng::Random::Seed(21);
-        game::Level* before = session->level();
+        const eng::Handle<game::Level> before(session->level());
         session->gm()->LoadLevel(slot);
-        EXPECT_TRUE(
-            session->RunUntil([&] { return session->level() != before && session->car(); }, 2.0));
+        EXPECT_TRUE(session->RunUntil([&] { return !before && session->car(); }, 2.0));
         if (!session->car()) return false;
         session->gm()->StartLevel();
         startedAt = eng::Time::timeAsDouble();

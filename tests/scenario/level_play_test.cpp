@@ -7,11 +7,13 @@
 
 #include "app/saved_datas.h"
 #include "engine/input/fake_input.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/platform/atomic_file.h"
 #include "level/checkpoint.h"
 #include "level/end_level_trigger.h"
 #include "play_session.h"
+#include "terrain/enviro_spawner.h"
 
 namespace {
 
@@ -127,6 +129,13 @@ TEST_F(LevelPlayScenario, CheckpointRespawnPutsTheCarThereAndWaitsForATouch) {
 
     ASSERT_NE(session->car(), nullptr);
     EXPECT_NEAR(CarX(), checkpointX, 1.f);
+    // Dropped 1 unit above the road under the checkpoint, not onto its gate.
+    const eng::Vec3 respawn = session->car()->transform()->position();
+    const eng::RaycastHit2D ground = eng::PhysicsWorld::Of(*session->car()->gameObject())
+                                         .Raycast({respawn.x, respawn.y + 20.f}, {0.f, -1.f}, 60.f,
+                                                  1 << game::EnviroSpawner::kGroundLayer);
+    ASSERT_TRUE(ground);
+    EXPECT_NEAR(respawn.y - ground.point.y, 1.f, 0.1f);
     session->Frames(120);
     const float restX = CarX();
     EXPECT_NEAR(restX, checkpointX, 1.f) << "the car moved before a touch";
@@ -148,10 +157,9 @@ TEST_F(LevelPlayScenario, TheBotDrivesALevelLoadedUnderItsFinger) {
     EXPECT_GT(CarX(), 10.f);
     // A new level while the bot's finger is down: its car never saw that
     // touch begin, so the bot lifts and presses again.
-    const game::Level* first = session->level();
+    const eng::Handle<game::Level> first(session->level());
     session->gm()->LoadLevel(game::NamedTemplate("Level_01"), game::kTemplateLevelIndex);
-    ASSERT_TRUE(
-        session->RunUntil([&] { return session->level() != first && session->car(); }, 1.0));
+    ASSERT_TRUE(session->RunUntil([&] { return !first && session->car(); }, 1.0));
     session->gm()->StartLevel();
     session->Frames(10);
     const float startX = CarX();
@@ -174,8 +182,8 @@ TEST_F(LevelPlayScenario, RestartReloadsTheLevelAndWaitsForATouch) {
     session->gm()->RestartLevel();
     EXPECT_EQ(retries, 1);
     EXPECT_EQ(session->gm()->gameState, GameState::InGame);
-    ASSERT_TRUE(
-        session->RunUntil([&] { return session->level() != first && session->car(); }, 1.0));
+    const eng::Handle<game::Level> old(first);
+    ASSERT_TRUE(session->RunUntil([&] { return !old && session->car(); }, 1.0));
     EXPECT_EQ(session->level()->displayName(), "Level_01");
     session->Frames(60);
     const float startX = CarX();

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/fake_input.h"
+#include "engine/widgets/image.h"
 #include "play_session.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/game_panel.h"
 #include "ui/level_end_popup.h"
+#include "vehicle/fx_manager.h"
 
 namespace {
 
@@ -172,6 +174,46 @@ TEST_F(ScreensScenario, BackDuringALevelDoesNothingAndBackPastTheRootOpensTheLea
     Press("LeaveDeclineButton");
     EXPECT_EQ(UiDriver::CurrentPopup(), "");
     EXPECT_EQ(session->gm()->gameState, GameState::InGame);
+}
+
+// Going on from the result (next level or retry) covers the change with the
+// screen fade: the old level goes only once the screen is black, and the fade
+// lifts over the new one.
+TEST_F(ScreensScenario, ALevelChangeFromTheResultIsCoveredByTheScreenFade) {
+    struct Case {
+        bool won;
+        const char* button;
+    };
+    for (const Case& c : {Case{true, "NextButton"}, Case{false, "RetryButton"}}) {
+        SCOPED_TRACE(c.button);
+        Open({true, "", ""});
+        ASSERT_TRUE(RunUntilInGame());
+        game::FXManager* fader = game::FXManager::Instance();
+        ASSERT_NE(fader, nullptr) << "the main scene has no screen fade";
+        EXPECT_NE(fader->moneyParticles(), nullptr) << "no coin burst";
+        EXPECT_FALSE(fader->isCovering());
+        const eng::Handle<game::Level> old(session->level());
+        if (c.won)
+            old->OnLevelWon();
+        else
+            old->OnLevelFailed();
+        session->Frames(2);
+        ASSERT_TRUE(UiDriver::Press(c.button));
+        float alphaWhenReplaced = -1.f;
+        bool sawCovering = false;
+        ASSERT_TRUE(session->RunUntil(
+            [&] {
+                sawCovering = sawCovering || fader->isCovering();
+                if (!old && alphaWhenReplaced < 0.f)
+                    alphaWhenReplaced = fader->fadeImage()->color.a;
+                return !old && !fader->isCovering() && session->level() && session->car();
+            },
+            5.0))
+            << "the level was not replaced and uncovered";
+        EXPECT_TRUE(sawCovering) << "the level changed in a cut";
+        EXPECT_GT(alphaWhenReplaced, 0.95f) << "the old level went before the screen was covered";
+        session.reset();
+    }
 }
 
 }  // namespace
