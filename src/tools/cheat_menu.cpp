@@ -250,6 +250,9 @@ void CheatMenu::OnClickRatingBtn() {
 }
 
 eng::Sequence CheatMenu::UpdateLevelName() {
+    // A level change waits for the screen fade to cover the screen first.
+    while (GameManager::Instance() && GameManager::Instance()->levelChangeWaitingForFade())
+        co_await eng::WaitFrame();
     co_await eng::WaitFrame();
     co_await eng::WaitFrame();
     const GameManager* gm = GameManager::Instance();

@@ -24,6 +24,7 @@
 #include "ui/rating_popup.h"
 #include "ui/select_flag_popup.h"
 #include "ui/settings_popup.h"
+#include "vehicle/fx_manager.h"
 
 namespace {
 
@@ -69,6 +70,12 @@ class SettingsScenario : public ::testing::Test {
         return ui()->GetPopup<game::SettingsPopup>();
     }
     void Press(const char* name) {
+        // A level change covers the screen for a moment: as a player, wait for it.
+        session->RunUntil(
+            [] {
+                return !game::FXManager::Instance() || !game::FXManager::Instance()->isCovering();
+            },
+            3.0);
         ASSERT_TRUE(UiDriver::Press(name)) << name << " is not shown or cannot be pressed";
         session->Frames(3);
     }
