@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/sequence.h"
+#include "engine/core/time.h"
 #include "engine/platform/haptics.h"
 #include "opponents/fake_id.h"
 #include "opponents/flag_pictures.h"
@@ -149,12 +150,18 @@ void SettingsPopup::SetParts(const Parts& p) {
     m_privacyBtn = p.privacyBtn;
     m_agreementBtn = p.agreementBtn;
     m_languageBtn = p.languageBtn;
+    m_card = p.card;
+    m_cardHeight = p.card ? p.card->sizeDelta().y : 0.f;
+    m_feedbackRowHeight = p.feedbackRowHeight;
 }
 
 void SettingsPopup::Awake() {
     AClosablePopup::Awake();
     if (eng::InputField* field = m_inputNameField.get()) {
-        m_connections[0] = field->onEndEdit.Add([this](const std::string& t) { SetName(t); });
+        m_connections[0] = field->onEndEdit.Add([this](const std::string& t) {
+            m_editEndedFrame = eng::Time::frameCount();
+            SetName(t);
+        });
         m_connections[1] = field->onValueChanged.Add([this](const std::string& t) { EditName(t); });
         if (const GameDatas* datas = ApplicationManager::datas())
             field->SetTextWithoutNotify(datas->playerName());
@@ -191,8 +198,11 @@ void SettingsPopup::OnDestroy() {
 
 void SettingsPopup::OnEnable() {
     AClosablePopup::OnEnable();
-    if (PushButton* feedback = m_feedBackBtn.get())
-        feedback->gameObject()->SetActive(GlobalDate::channel == kFeedbackChannel);
+    const bool feedback = GlobalDate::channel == kFeedbackChannel;
+    if (PushButton* button = m_feedBackBtn.get()) button->gameObject()->SetActive(feedback);
+    if (eng::RectTransform* card = m_card.get())
+        card->SetSizeDelta(
+            {card->sizeDelta().x, m_cardHeight - (feedback ? 0.f : m_feedbackRowHeight)});
     if (eng::GameObject* panel = m_feedBackPanel.get()) panel->SetActive(false);
     ShowHint("");
     SetupVibrationText();
@@ -207,6 +217,10 @@ void SettingsPopup::OnDisable() {
     if (eng::InputField* field = m_inputNameField.get(); field && field->isFocused())
         field->DeactivateInputField();
     AClosablePopup::OnDisable();
+}
+
+bool SettingsPopup::IsClosable() const {
+    return eng::Time::frameCount() != m_editEndedFrame;
 }
 
 void SettingsPopup::OnClickInput() {
@@ -369,7 +383,8 @@ constexpr float kLanguageY = -740.f;
 constexpr float kFeedbackY = -920.f;
 constexpr eng::Vec2 kLegalSize{370.f, 124.f};
 constexpr float kLegalY = 70.f;
-constexpr int kSwitchFont = 60;
+constexpr int kSwitchFont = 56;
+constexpr float kSwitchIcon = 150.f * 0.62f + 24.f;  ///< the icon's width and a gap
 constexpr int kLegalFont = 46;
 const eng::Color kSwitchColor = eng::Color::FromHex(0x2E8BEA);
 const eng::Color kLegalColor = eng::Color::FromHex(0x8AA0C2);
@@ -381,6 +396,13 @@ PushButton* SwitchButton(const std::string& name, eng::Transform* parent, float 
     const look::Icon placeholder = look::Icon::Settings;
     PushButton* button = look::ActionButton(name, parent, {0.5f, 1.f}, kSwitchSize, {0.f, y}, color,
                                             "", kSwitchFont, &placeholder);
+    // The icon at the left edge and the label in the room right of it, so a
+    // long label never runs under the icon.
+    const float margin = kSwitchSize.y * 0.3f;
+    if (eng::GameObject* content = FindObjectNamed(button->gameObject(), name + "Content"))
+        eng::EnsureRectTransform(*content)->SetOffsetMin({margin + kSwitchIcon, 0.f});
+    if (eng::GameObject* iconBox = FindObjectNamed(button->gameObject(), name + "IconBox"))
+        eng::EnsureRectTransform(*iconBox)->SetAnchoredPositionX(-kSwitchIcon);
     if (text) *text = FindComponentNamed<eng::Text>(button->gameObject(), name + "ContentText");
     if (icon) *icon = FindComponentNamed<eng::Image>(button->gameObject(), name + "IconBoxIcon");
     return button;
@@ -497,6 +519,8 @@ SettingsPopup* BuildSettingsPopup(eng::Transform* parent) {
     parts.privacyBtn = privacy;
     parts.agreementBtn = agreement;
     parts.languageBtn = language;
+    parts.card = card->GetComponent<eng::RectTransform>();
+    parts.feedbackRowHeight = kLanguageY - kFeedbackY - 40.f;  // a gap stays above the legal row
     popup->SetParts(parts);
     return popup;
 }

@@ -13,6 +13,7 @@
 #include "engine/core/object.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/input_field.h"
+#include "engine/widgets/rect_transform.h"
 #include "engine/widgets/sprite.h"
 #include "engine/widgets/text.h"
 #include "ui/framework/push_button.h"
@@ -63,6 +64,8 @@ class SettingsPopup final : public AClosablePopup {
         PushButton* privacyBtn = nullptr;
         PushButton* agreementBtn = nullptr;
         PushButton* languageBtn = nullptr;
+        eng::RectTransform* card = nullptr;  ///< shorter without the feedback row
+        float feedbackRowHeight = 0.f;
     };
     void SetParts(const Parts& parts);
 
@@ -91,6 +94,9 @@ class SettingsPopup final : public AClosablePopup {
     eng::InputField* nameField() const { return m_inputNameField.get(); }
     eng::GameObject* feedBackPanel() const { return m_feedBackPanel.get(); }
 
+    /// Not in the frame an edit ended: Escape ends the edit, a second one closes.
+    bool IsClosable() const override;
+
     // --- lifecycle --------------------------------------------------------------------
     void Awake() override;
     void OnEnable() override;
@@ -118,6 +124,10 @@ class SettingsPopup final : public AClosablePopup {
     eng::Handle<PushButton> m_agreementBtn;
     eng::Handle<PushButton> m_languageBtn;
     eng::ScopedConnection m_connections[12];
+    int64_t m_editEndedFrame = -1;
+    eng::Handle<eng::RectTransform> m_card;
+    float m_cardHeight = 0.f;
+    float m_feedbackRowHeight = 0.f;
 };
 
 /// Refreshes every player nameplate of the scene from the player data.

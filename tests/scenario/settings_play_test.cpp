@@ -177,6 +177,21 @@ TEST_F(SettingsScenario, ANameTypedIsShownInUpperCaseStoredAndShownOnTheNameplat
     EXPECT_EQ(session->datas()->playerName(), "ABC");
     EXPECT_EQ(Text("SettingsNameHint"), "名字不能为空，已保留原来的名字");
 
+    // Escape in an edit restores the name and keeps the settings; a second closes them.
+    Press("SettingsNameButton");
+    eng::FakeInput::Text("zzz");
+    session->Frames(1);
+    eng::FakeInput::PressBack();
+    session->Frames(2);
+    EXPECT_EQ(UiDriver::CurrentPopup(), "SettingsPopup")
+        << "Escape in the name field closed the settings";
+    EXPECT_EQ(session->datas()->playerName(), "ABC");
+    EXPECT_EQ(popup->nameField()->text(), "ABC");
+    eng::FakeInput::PressBack();
+    session->Frames(2);
+    EXPECT_EQ(UiDriver::CurrentPopup(), "");
+    OpenSettings();
+
     // Typing past the cap stops at 24 characters and says so.
     Press("SettingsNameButton");
     eng::FakeInput::Text("abcdefghijklmnopqrstuvwxyz0123");

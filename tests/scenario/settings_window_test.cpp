@@ -86,6 +86,20 @@ TEST(SettingsWindow, TheSettingsFlagRatingAndDeveloperScreensShowTheirTitlesAndB
         EXPECT_GT(name.Share(name.white), 0.03f) << "the name is not written";
     }
 
+    // The same page in English, switched from its own button.
+    ASSERT_TRUE(game::UiDriver::Press("SettingsLanguageButton"));
+    session.Frames(40);
+    shot = test::CaptureFrame(session, "settings-en.png");
+    EXPECT_EQ(game::UiDriver::TextOf("SettingsPopupCardTitle").value_or(""), "Settings");
+    for (const char* button :
+         {"SettingsVibrationButton", "SettingsSoundButton", "SettingsLanguageButton"}) {
+        const Region r = Inspect(shot, button);
+        EXPECT_GT(r.Share(r.blue), 0.4f) << button;
+        EXPECT_GT(r.Share(r.white), 0.04f) << button << ": no label or icon";
+    }
+    ASSERT_TRUE(game::UiDriver::Press("SettingsLanguageButton"));
+    session.Frames(5);
+
     ASSERT_TRUE(game::UiDriver::Press("SettingsFlagButton"));
     session.Frames(40);
     shot = test::CaptureFrame(session, "flags.png");
