@@ -187,7 +187,13 @@ void SettingsPopup::Awake() {
         SetupVibrationText();
         SetupSoundText();
         SetupLanguageText();
+        // A name that happens to read like a table text is a name, not a label.
         RefreshPlayerNameplates();
+        if (eng::InputField* field = m_inputNameField.get(); field && !field->isFocused())
+            if (const GameDatas* datas = ApplicationManager::datas()) {
+                field->SetTextWithoutNotify("");
+                field->SetTextWithoutNotify(datas->playerName());
+            }
     });
 }
 
