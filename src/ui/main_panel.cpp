@@ -53,20 +53,12 @@ CarController* CurrentCar() {
 }  // namespace
 
 std::string MainPanel::GuideCaption(int index) {
-    switch (index) {
-        case 0:
-            return "翻车时<color=#E45939>持续点按</color>，可调整车身";
-        case 1:
-            return "<color=#E45939>轻按缓行</color>可以更好的爬坡";
-        case 2:
-            return "遇到障碍,<color=#E45939>轻按</color>缓行！";
-        default:
-            return "";
-    }
+    if (index < 0 || index > 2) return "";
+    return Strings::Get("home.guide.caption." + std::to_string(index));
 }
 
 std::string MainPanel::LockedText(int rank) {
-    return "第" + std::to_string(rank) + "关\n解锁";
+    return eng::Format(Strings::Get("home.locked"), rank);
 }
 
 void MainPanel::SetParts(const Parts& p) {
