@@ -133,6 +133,14 @@ void MainPanel::Awake() {
         m_clicks.emplace_back(b->onClick.Add([this] { OnClickTournamentBtn(); }));
     if (PushButton* b = m_settingsBtn.get())
         m_clicks.emplace_back(b->onClick.Add([this] { OnClickSettings(); }));
+    // A language switch in the settings, over this page: its composed texts again.
+    m_clicks.emplace_back(Strings::onLanguageChanged.Add([this] {
+        const GameSettings* settings = Settings();
+        if (PushButton* b = m_garageButton.get())
+            b->SetText(LockedText(settings ? settings->rankToUnlockGarage : 3));
+        if (PushButton* b = m_tournamentBtn.get())
+            b->SetText(LockedText(settings ? settings->rankToUnlockTournament : 8));
+    }));
     for (size_t i = 0; i < m_groups.size(); ++i) {
         Group& group = m_groups[i];
         eng::RectTransform* rect = group.container.get();

@@ -118,6 +118,8 @@ TEST_F(ScreensLanguages, TheSettingsSwitchTheLanguageAtOnceAndTheChoiceStays) {
     EXPECT_EQ(UiDriver::TextOf("SettingsLanguageButtonContentText").value_or(""),
               "Language:  English");
     EXPECT_EQ(UiDriver::TextOf("SettingsPrivacyButton").value_or(""), "Privacy Policy");
+    // The home page under the settings follows at once, composed texts too.
+    EXPECT_EQ(UiDriver::TextOf("GarageButtonLockText").value_or(""), "Level 3\nunlocks");
     // The layers under the screens follow too: the loading screen, the nameplate.
     EXPECT_EQ(game::LoadingPanel::ProgressText(5), "Loading... (5%)");
     EXPECT_EQ(game::UiText("nameplate.points", "积分:"), "Points:");
