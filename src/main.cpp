@@ -64,7 +64,6 @@ int Run(const game::Options& options) {
         return 1;
     }
     game::OpponentsSetup opponents;
-    opponents.ceremonyOnWin = options.startLevel;
     if (!game::InstallOpponents(opponents, error)) {
         eng::LogError(error);
         return 1;

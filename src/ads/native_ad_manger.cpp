@@ -1,5 +1,7 @@
 #include "ads/native_ad_manger.h"
 
+#include "level/play_tally.h"
+
 #include "ads/ad_manager.h"
 #include "ads/core_manager.h"
 #include "ads/internal/ad_shapes.h"
@@ -110,6 +112,7 @@ void NativeAdManger::OpenAd(const std::string& placement, std::function<void()> 
     }
     ads.OpenAd(placement, [action = std::move(action)](bool watched) {
         if (watched) {
+            PlayTally::onVideoWatched.Raise();
             if (action) action();
         } else if (NativeAdManger* manager = NativeAdManger::Instance()) {
             manager->PopTip(Strings::Get(kNotWatchedTip));

@@ -61,6 +61,8 @@ class GameDatas {
     /// the car of the current level (UpgradeCars, TryCars). The level code
     /// subscribes and calls the car controller's SetupCarUpgrades.
     static inline eng::Event<const UnlockableContentPtr&> onApplyCarUpgrades;
+    /// Raised with (type, index) when UnlockContent adds an item the player did not own.
+    static inline eng::Event<UnlockableContentType, int> onContentUnlocked;
 
     // --- loading and saving -------------------------------------------------
     /// Start-up loading: settings from the preferences store, then the saved

@@ -187,6 +187,7 @@ bool GameDatas::UnlockContent(UnlockableContentType type, int index) {
     owned->push_back(index);
     m_dirty = true;
     SaveResult();
+    onContentUnlocked.Raise(type, index);
     return true;
 }
 

@@ -11,7 +11,9 @@
 #include "engine/platform/atomic_file.h"
 #include "level/game_manager.h"
 #include "level/level.h"
+#include "app/application_manager.h"
 #include "level/play_content.h"
+#include "level/play_tally.h"
 #include "ui/framework/ui_driver.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/car_name_plate.h"
@@ -83,11 +85,42 @@ std::string RunReportData::ToJson() const {
     j["trackKeys"] = trackKeys;
     j["trackPatterns"] = trackPatterns;
     j["stateHash"] = stateHash;
+    j["coinsEarned"] = coinsEarned;
+    j["coinsSpent"] = coinsSpent;
+    j["videosWatched"] = videosWatched;
+    j["itemsUnlocked"] = itemsUnlocked;
+    j["results"] = nlohmann::ordered_json::array();
+    for (const LevelResultReport& r : results)
+        j["results"].push_back(
+            {{"level", r.level}, {"won", r.won}, {"seconds", r.seconds}, {"coins", r.coins}});
     return j.dump(2) + "\n";
 }
 
 void RunReport::Awake() {
-    m_levelEnd = GameManager::OnLevelEnd.Add([this](bool won) { ++(won ? m_won : m_failed); });
+    m_levelEnd = GameManager::OnLevelEnd.Add([this](bool won) {
+        ++(won ? m_won : m_failed);
+        LevelResultReport result;
+        const GameManager* gm = GameManager::Instance();
+        if (const Level* level = gm ? gm->currentLevel.get() : nullptr)
+            result.level = level->displayName();
+        result.won = won;
+        result.seconds = eng::Time::timeAsDouble() - m_levelStartedAt;
+        m_results.push_back(std::move(result));
+    });
+    m_tally.emplace_back(GameManager::OnLevelStart.Add(
+        [this] { m_levelStartedAt = eng::Time::timeAsDouble(); }));
+    m_tally.emplace_back(ApplicationManager::onCoinsChange.Add([this](uint64_t from, uint64_t to) {
+        if (to > from)
+            m_coinsEarned += to - from;
+        else
+            m_coinsSpent += from - to;
+    }));
+    m_tally.emplace_back(PlayTally::onLevelRewardPaid.Add([this](uint64_t coins) {
+        if (!m_results.empty()) m_results.back().coins += coins;
+    }));
+    m_tally.emplace_back(PlayTally::onVideoWatched.Add([this] { ++m_videosWatched; }));
+    m_tally.emplace_back(
+        GameDatas::onContentUnlocked.Add([this](UnlockableContentType, int) { ++m_itemsUnlocked; }));
 }
 
 namespace {
@@ -140,6 +173,11 @@ RunReportData RunReport::Snapshot() const {
                       static_cast<unsigned long long>(eng::Physics2D::ActiveWorld().StateHash()));
         data.stateHash = hex;
     }
+    data.coinsEarned = m_coinsEarned;
+    data.coinsSpent = m_coinsSpent;
+    data.videosWatched = m_videosWatched;
+    data.itemsUnlocked = m_itemsUnlocked;
+    data.results = m_results;
     data.panel = UiDriver::CurrentPanel();
     data.popup = UiDriver::CurrentPopup();
     return data;

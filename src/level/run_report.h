@@ -3,7 +3,8 @@
 // and, when the program quits, writes one JSON object to a file: the state of
 // play, the level index, wins and failures, the level's coins, the player's
 // coins, the frames run, the simulated seconds and the current panel and
-// popup of the screens. Lives in the persistent
+// popup of the screens; what the run earned (coins in and out, videos
+// watched, items unlocked) and one entry per level result. Lives in the persistent
 // scene; writes from its quit handler (before the scenes are torn down).
 
 #include <filesystem>
@@ -21,6 +22,14 @@ struct OpponentReportData {
     int nation = -1;        ///< index of its label's flag in the nation list
     int rank = 0;           ///< race position from 1
     bool finished = false;  ///< it has crossed the finish line
+};
+
+/// One finished level of the run (each result, a continue's second result too).
+struct LevelResultReport {
+    std::string level;   ///< the level's template name
+    bool won = false;
+    double seconds = 0.0;  ///< simulated time from the level's start to this result
+    uint64_t coins = 0;    ///< coins its result screen paid (0 for a failure)
 };
 
 struct RunReportData {
@@ -48,6 +57,13 @@ struct RunReportData {
     /// the active scene at the time of the report: the same content, save,
     /// seed and bot give the same digest.
     std::string stateHash;
+    /// Coins added to and taken from the balance during the run (rewards,
+    /// purchases): their difference is the balance's change.
+    uint64_t coinsEarned = 0;
+    uint64_t coinsSpent = 0;
+    int videosWatched = 0;  ///< rewarded videos watched to the end
+    int itemsUnlocked = 0;  ///< items the player newly owns
+    std::vector<LevelResultReport> results;
 
     /// One JSON object with the members above.
     std::string ToJson() const;
@@ -71,6 +87,13 @@ class RunReport final : public eng::Component {
     eng::ScopedConnection m_levelEnd;
     int m_won = 0;
     int m_failed = 0;
+    std::vector<eng::ScopedConnection> m_tally;
+    uint64_t m_coinsEarned = 0;
+    uint64_t m_coinsSpent = 0;
+    int m_videosWatched = 0;
+    int m_itemsUnlocked = 0;
+    double m_levelStartedAt = 0.0;
+    std::vector<LevelResultReport> m_results;
 };
 
 }  // namespace game

@@ -22,8 +22,8 @@ namespace game {
 inline constexpr const char* kFlagDesignsFile = "flags.json";
 
 struct OpponentsSetup {
-    /// Automation (--start-level): a won tournament runs its podium ceremony
-    /// by itself, as the win screen will.
+    /// Runs without the screens: a won tournament runs its podium ceremony
+    /// by itself (the win popup runs it otherwise).
     bool ceremonyOnWin = false;
 };
 

@@ -18,7 +18,8 @@
 #include "ui/ad_hooks.h"
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
-#include "ui/level_end_popup.h"
+#include "ui/lose_popup.h"
+#include "ui/win_popup.h"
 #include "ui/look/look.h"
 #include "ui/money_top_canvas.h"
 #include "vehicle/car_controller.h"
@@ -326,7 +327,13 @@ void GamePanel::FadeCornerUI(bool show) {
 void GamePanel::OnLevelEnd(bool win) {
     m_levelIsFinished = true;
     if (!gameObject()->activeInHierarchy()) return;  // a level played without the HUD
-    if (AUIManager* ui = UIManager.get()) ui->OpenPopup<LevelEndPopup>()->Show(win);
+    AUIManager* ui = UIManager.get();
+    if (!ui) return;
+    AUIPopup* popup = win ? static_cast<AUIPopup*>(ui->GetPopup<WinPopup>())
+                          : static_cast<AUIPopup*>(ui->GetPopup<LosePopup>());
+    // A showing still on its way out (a continue's hide animation) is set up afresh.
+    if (popup->gameObject()->activeSelf()) popup->gameObject()->SetActive(false);
+    ui->OpenPopup(popup);
 }
 
 void GamePanel::OnClickHomeButton() {

@@ -18,9 +18,12 @@
 #include "ui/framework/strings.h"
 #include "ui/game_panel.h"
 #include "ui/home_popups.h"
-#include "ui/level_end_popup.h"
 #include "opponents/fake_id.h"
+#include "ui/item_unlock_popup.h"
+#include "ui/lose_popup.h"
 #include "ui/main_panel.h"
+#include "ui/result_flow.h"
+#include "ui/win_popup.h"
 #include "ui/look/look.h"
 #include "ui/money_top_canvas.h"
 #include "ui/rating_popup.h"
@@ -276,7 +279,9 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     ui->AddPanel(BuildGamePanel(panels->transform()));
     ui->AddTopCanvas(BuildMoneyTopCanvas(bars->transform()));
     ui->AddTopCanvas(BuildOptionsTopCanvas(bars->transform()));
-    ui->AddPopup(BuildLevelEndPopup(popups->transform()));
+    ui->AddPopup(BuildWinPopup(popups->transform()));
+    ui->AddPopup(BuildLosePopup(popups->transform()));
+    ui->AddPopup(BuildDailyItemUnlockPopup(popups->transform()));
     ui->AddPopup(BuildLeaveGamePopup(popups->transform()));
     ui->AddPopup(BuildSettingsPopup(popups->transform()));
     ui->AddPopup(BuildSelectFlagPopup(popups->transform()));
@@ -311,14 +316,26 @@ void InstallScreens(const ScreensSetup& setup) {
         }
         if (gm) gm->StartLevel();
     };
+    // The result popups come home as the leave button does, under their own fade.
+    ResultFlow::openHome = [] {
+        AUIManager* ui = AUIManager::Current();
+        if (!ui || mainSceneOptions().startLevelAtOnce) return;
+        ui->OpenPanel<MainPanel>(true, false);
+        ui->SetCurrentPanelAsRoot();
+    };
+    ResultFlow::showInterstitial = [] {
+        if (MainSceneManager* scene = MainSceneManager::Current()) scene->ShowInterstitial();
+    };
     options.continueResult = [](bool won) {
         AUIManager* ui = AUIManager::Current();
-        auto* popup = ui ? dynamic_cast<LevelEndPopup*>(ui->activePopup()) : nullptr;
+        if (!ui) return false;
+        if (won) {
+            auto* popup = dynamic_cast<WinPopup*>(ui->activePopup());
+            return popup && popup->CollectNow();
+        }
+        auto* popup = dynamic_cast<LosePopup*>(ui->activePopup());
         if (!popup) return false;
-        if (won)
-            popup->OnNextButtonPressed();
-        else
-            popup->OnRetryButtonPressed();
+        popup->OnClickNoThanks();
         return true;
     };
     ScreenAds::openPlaqueAd = [](std::string_view placement, float delay) {

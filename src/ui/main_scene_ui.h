@@ -4,7 +4,8 @@
 // and the set-up that puts them into "MainScene". The scene opens on the home
 // page with the player's next level built behind it; its start button opens
 // the race HUD and starts the level, and the result screens come back to the
-// home page through ReturnHome. For automation (--start-level) every loaded
+// home page (the win and lose popups under their own fade, the HUD's
+// leave button through ReturnHome). For automation (--start-level) every loaded
 // level starts at once in the race HUD instead.
 
 #include <functional>

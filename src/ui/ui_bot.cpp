@@ -16,8 +16,13 @@ std::vector<UiBotRow>& UiBotTable() {
         {"UnlockTournamentPopup", "UnlockTournamentPopupOkButton", ""},
         {"InformationPopup", "InformationOkButton", ""},
         {"LeaveGamePopup", "LeaveDeclineButton", ""},
-        {"LevelEndPopup", "NextButton", ""},
-        {"LevelEndPopup", "RetryButton", ""},
+        // The win popup's embedded item offer comes before its collect buttons.
+        {"WinPopup", "ItemUnlock_ShopType_NoThanksBtn", "ItemUnlock_ShopType_RV_ClaimBtn"},
+        {"WinPopup", "ItemUnlock_TournamentType_NoThanksBtn",
+         "ItemUnlock_TournamentType_RV_ClaimBtn"},
+        {"WinPopup", "NormalCollectBtn", "RVCollectBtn"},
+        {"LosePopup", "LoseNoThanksBtn", "RetryRVBtn"},
+        {"DailyItemUnlockPopup", "DailyItemPopUp_NoThanksBtn", "DailyItemPopUp_RV_ClaimBtn"},
         // Pages inside panels, before their panel.
         {"GuidePanel", "GuidePlayButton", ""},
         // Panels.

@@ -61,7 +61,8 @@ class AdsScenario : public ::testing::Test {
 };
 
 TEST_F(AdsScenario, LevelEventsReachAnalyticsOnceAndLeavingTheThirdLevelShowsAnInterstitial) {
-    Open();
+    // The win popup's own interstitial stays away: the leave button's is the one looked for.
+    Open(R"({"interstitials": {"level_win": -1}})");
     NativeAdManger* manager = NativeAdManger::Instance();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->gameObject()->scene(), &eng::SceneManager::PersistentScene());
@@ -70,7 +71,7 @@ TEST_F(AdsScenario, LevelEventsReachAnalyticsOnceAndLeavingTheThirdLevelShowsAnI
     // The first level is number 0 of the finished-level count: never reported.
     EXPECT_TRUE(AnalyticsLines().empty());
 
-    session->gm()->LoadNextLevel();
+    ASSERT_TRUE(test::PressWhenShown(*session, "NormalCollectBtn", 10.0));
     ASSERT_TRUE(
         session->RunUntil([&] { return session->gm()->gameState == GameState::InGame; }, 20.0));
     ASSERT_TRUE(PlayToTheEnd()) << "the bot did not finish the second level";
@@ -79,7 +80,7 @@ TEST_F(AdsScenario, LevelEventsReachAnalyticsOnceAndLeavingTheThirdLevelShowsAnI
 
     // Two levels done: leaving the third through the HUD's leave button shows
     // the interstitial the publisher now permits.
-    ASSERT_TRUE(game::UiDriver::Press("NextButton"));  // the result popup goes on
+    ASSERT_TRUE(test::PressWhenShown(*session, "NormalCollectBtn", 10.0));  // the win popup goes on
     ASSERT_TRUE(session->RunUntil(
         [&] {
             return session->gm()->gameState == GameState::InGame &&

@@ -26,6 +26,7 @@
 #include "level/level_play.h"
 #include "opponents/opponents.h"
 #include "runtime.h"
+#include "ui/framework/ui_driver.h"
 #include "ui/main_scene_ui.h"
 #include "vehicle/car_controller.h"
 
@@ -63,7 +64,7 @@ class PlaySession {
         m_runtime = game::Runtime::Create(config, error);
         EXPECT_TRUE(m_runtime) << error;
         EXPECT_TRUE(game::InstallLevelPlay(setup, error)) << error;
-        EXPECT_TRUE(game::InstallOpponents({setup.startLevel}, error)) << error;
+        EXPECT_TRUE(game::InstallOpponents({}, error)) << error;
         // Sessions play as on a system set to Chinese, the game's first
         // language (a test of the language rule sets its own).
         eng::Application::SetSystemLanguage("zh-CN");
@@ -120,6 +121,14 @@ class PlaySession {
     bool m_keepRoot = false;
     std::unique_ptr<game::Runtime> m_runtime;
 };
+
+/// Runs frames until the button `name` is shown and usable (at most
+/// `maxSeconds` of game time), presses it and lets the click arrive.
+inline bool PressWhenShown(PlaySession& session, const std::string& name, double maxSeconds) {
+    if (!session.RunUntil([&] { return game::UiDriver::Press(name); }, maxSeconds)) return false;
+    session.Frames(3);
+    return true;
+}
 
 /// The next frame of a windowed session as a picture (written beside the
 /// session's data); CRESTLINE_KEEP_FRAMES=<folder> keeps a copy for a look.

@@ -1,6 +1,6 @@
 // The screens around real levels, headless, driven through the UI driver:
 // a level played by the smart bot inside the race HUD (coins, the car's
-// progress, the result popup and going on from it), the tutorial hint of the
+// progress, the win popup and going on from it), the tutorial hint of the
 // first level, leaving a level from the HUD, and the back key.
 
 #include <gtest/gtest.h>
@@ -11,7 +11,6 @@
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/game_panel.h"
-#include "ui/level_end_popup.h"
 #include "vehicle/fx_manager.h"
 
 namespace {
@@ -43,7 +42,7 @@ class ScreensScenario : public ::testing::Test {
     std::unique_ptr<test::PlaySession> session;
 };
 
-TEST_F(ScreensScenario, ALevelPlayedByTheBotRunsInsideTheHudAndEndsInTheResultPopup) {
+TEST_F(ScreensScenario, ALevelPlayedByTheBotRunsInsideTheHudAndEndsInTheWinPopup) {
     Open({true, "smart", ""});
     ASSERT_TRUE(RunUntilInGame());
     EXPECT_EQ(UiDriver::CurrentPanel(), "GamePanel");
@@ -77,23 +76,19 @@ TEST_F(ScreensScenario, ALevelPlayedByTheBotRunsInsideTheHudAndEndsInTheResultPo
     EXPECT_GT(lastX, startX + 500.f) << "the car icon did not travel along the bar";
 
     session->Frames(2);
-    EXPECT_EQ(UiDriver::CurrentPopup(), "LevelEndPopup");
+    EXPECT_EQ(UiDriver::CurrentPopup(), "WinPopup");
     EXPECT_TRUE(panel->levelIsFinished());
     const int purse = session->level()->currencyCount();
-    EXPECT_EQ(UiDriver::TextOf("PurseText"), "+" + std::to_string(purse));
+    EXPECT_EQ(UiDriver::TextOf("WinPurseText"), std::to_string(purse));
 
-    // Back does nothing over the result (it cannot be closed) nor on the HUD.
-    eng::FakeInput::PressBack();
-    session->Frames(2);
-    EXPECT_EQ(UiDriver::CurrentPopup(), "LevelEndPopup");
-
-    // Going on pays the purse once and, once the screen fade covers it,
-    // closes the popup and plays the next level in the HUD.
+    // Collecting pays the purse once and plays the next level in the HUD.
     const uint64_t before = session->datas()->softCurrency();
-    Press("NextButton");
-    EXPECT_TRUE(session->RunUntil([] { return UiDriver::CurrentPopup().empty(); }, 2.0));
+    ASSERT_TRUE(test::PressWhenShown(*session, "NormalCollectBtn", 8.0));
     EXPECT_EQ(session->datas()->softCurrency(), before + static_cast<uint64_t>(purse));
-    EXPECT_FALSE(UiDriver::Press("NextButton")) << "the result popup is gone";
+    // A second press lands on the click blocker of the collect under way.
+    UiDriver::Press("NormalCollectBtn");
+    session->Frames(3);
+    EXPECT_EQ(session->datas()->softCurrency(), before + static_cast<uint64_t>(purse));
     ASSERT_TRUE(session->RunUntil(
         [&] {
             return session->gm()->CurrentLevelIndex() == 1 &&
@@ -108,16 +103,20 @@ TEST_F(ScreensScenario, ALevelPlayedByTheBotRunsInsideTheHudAndEndsInTheResultPo
         << "paid twice";
 }
 
-TEST_F(ScreensScenario, AFailedLevelOffersARetryThatReplaysItInTheHud) {
+TEST_F(ScreensScenario, AFailedLevelOffersNoThanksThatReplaysItInTheHud) {
     Open({true, "", ""});
     ASSERT_TRUE(RunUntilInGame());
+    const int index = session->gm()->CurrentLevelIndex();
     session->level()->OnLevelFailed();
     session->Frames(2);
-    EXPECT_EQ(UiDriver::CurrentPopup(), "LevelEndPopup");
-    EXPECT_FALSE(UiDriver::Press("NextButton"));
-    Press("RetryButton");
-    EXPECT_EQ(UiDriver::CurrentPopup(), "");
-    EXPECT_EQ(session->gm()->gameState, GameState::InGame);
+    EXPECT_EQ(UiDriver::CurrentPopup(), "LosePopup");
+    ASSERT_TRUE(test::PressWhenShown(*session, "LoseNoThanksBtn", 6.0));
+    ASSERT_TRUE(session->RunUntil(
+        [&] { return UiDriver::CurrentPopup().empty() &&
+                   session->gm()->gameState == GameState::InGame;
+        },
+        10.0));
+    EXPECT_EQ(session->gm()->CurrentLevelIndex(), index) << "a failure moved the progression";
     ASSERT_TRUE(session->RunUntil([&] { return hud()->topAlpha() > 0.99f; }, 2.0))
         << "the top bar did not come back";
     EXPECT_EQ(UiDriver::CurrentPanel(), "GamePanel");
