@@ -37,6 +37,9 @@ std::string UsageText(const std::string& program) {
            "  --ui                 a UI bot presses the screens' buttons (the home page's\n"
            "                       start, every popup's way on) as a player would; with\n"
            "                       --bot the whole game loop plays itself\n"
+           "  --bot-videos take|decline\n"
+           "                       whether the UI bot watches the rewarded videos it is\n"
+           "                       offered (triple reward, continue, items; default take)\n"
            "  --level NAME         play the level NAME first (a file of the content's levels\n"
            "                       folder, e.g. Level_10 or Tournament_CN) instead of the next level\n"
            "  --bot hold|smart     let a driving bot hold the finger down ('smart' also\n"
@@ -93,6 +96,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.startLevel = true;
         } else if (a == "--ui") {
             o.ui = true;
+        } else if (a == "--bot-videos") {
+            if (!value(o.botVideos) || (o.botVideos != "take" && o.botVideos != "decline"))
+                return fail("--bot-videos needs 'take' or 'decline'");
         } else if (a == "--frames") {
             if (!value(v)) return fail("--frames needs a number");
             if (!ParseNumber(v, o.frames) || o.frames < 0) return fail("--frames needs a non-negative number, got '" + v + "'");

@@ -21,6 +21,7 @@ struct Options {
     bool startLevel = false;          ///< start the next level at once
     std::string bot;                  ///< "", "hold" or "smart"
     bool ui = false;                  ///< a UI bot answers the screens (--ui)
+    std::string botVideos = "take";   ///< "take" or "decline": the UI bot and rewarded videos
     std::string reportPath;           ///< JSON report written at exit
     std::string ads;                  ///< "", "ready", "none" or "abort"
     std::string level;                ///< level template to play first ("" = the next level)

@@ -76,7 +76,7 @@ int Run(const game::Options& options) {
     if (options.ui) {
         eng::GameObject* uiBot = eng::GameObject::Create("UiBot");
         eng::SceneManager::DontDestroyOnLoad(uiBot);
-        uiBot->AddComponent<game::UiBot>();
+        uiBot->AddComponent<game::UiBot>()->takeVideos = options.botVideos != "decline";
     }
     if (!options.presses.empty()) {
         eng::GameObject* presses = eng::GameObject::Create("UiPressScript");

@@ -18,10 +18,10 @@
 #include "ui/ad_hooks.h"
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
-#include "ui/lose_popup.h"
-#include "ui/win_popup.h"
 #include "ui/look/look.h"
+#include "ui/lose_popup.h"
 #include "ui/money_top_canvas.h"
+#include "ui/win_popup.h"
 #include "vehicle/car_controller.h"
 #include "vehicle/fx_manager.h"
 

@@ -277,7 +277,7 @@ void DailyItemUnlockPopup::OnClickLoseBtn() {
 
 namespace {
 
-constexpr eng::Vec2 kCardSize{820.f, 900.f};
+constexpr eng::Vec2 kCardSize{820.f, 1000.f};
 
 struct ItemCard {
     eng::GameObject* root = nullptr;
@@ -307,10 +307,10 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
     titleText->gameObject()->name = rootName + "Title";
 
     eng::GameObject* halo =
-        Element(rootName + "Halo", card->transform(), {0.5f, 1.f}, {400.f, 400.f}, {0.f, -130.f});
-    CardBackground(halo, eng::Color::FromHex(0xFFF4D6), 200.f, false);
+        Element(rootName + "Halo", card->transform(), {0.5f, 1.f}, {340.f, 340.f}, {0.f, -120.f});
+    CardBackground(halo, eng::Color::FromHex(0xFFF4D6), 170.f, false);
     eng::GameObject* iconBox =
-        Element(rootName + "Icon", halo->transform(), {0.5f, 0.5f}, {300.f, 300.f}, {0.f, 0.f});
+        Element(rootName + "Icon", halo->transform(), {0.5f, 0.5f}, {260.f, 260.f}, {0.f, 0.f});
     eng::Image* icon = IconImage(iconBox, Icon::Car);
     eng::GameObject* burstBox =
         Element(rootName + "Burst", halo->transform(), {0.5f, 0.5f}, {10.f, 10.f}, {0.f, 0.f});
@@ -318,7 +318,7 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
     claimBurst->sprite = IconSprite(Icon::Gem);
 
     eng::GameObject* nameBox = Element(rootName + "ItemName", card->transform(), {0.5f, 1.f},
-                                       {700.f, 80.f}, {0.f, -550.f});
+                                       {700.f, 80.f}, {0.f, -480.f});
     eng::Text* itemName = Label(nameBox, "", 50, kInk, true);
 
     // The auto-equip tick: a box with a check mark, and its caption.
@@ -344,7 +344,7 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
 
     PushButton* lose =
         ActionButton("ItemLoseItBtn", root->transform(), {0.5f, 0.5f}, {420.f, 110.f},
-                     {0.f, -560.f}, kInkSoft, Strings::Get("item.loseit"), 46);
+                     {0.f, -720.f}, kInkSoft, Strings::Get("item.loseit"), 46);
     lose->gameObject()->SetActive(false);
 
     // The blocker covers the whole popup while a claim or the close runs.

@@ -17,12 +17,18 @@ std::vector<UiBotRow>& UiBotTable() {
         {"InformationPopup", "InformationOkButton", ""},
         {"LeaveGamePopup", "LeaveDeclineButton", ""},
         // The win popup's embedded item offer comes before its collect buttons.
+        // Each video row is followed by the plain way on, for when no video is ready.
         {"WinPopup", "ItemUnlock_ShopType_NoThanksBtn", "ItemUnlock_ShopType_RV_ClaimBtn"},
+        {"WinPopup", "ItemUnlock_ShopType_NoThanksBtn", ""},
         {"WinPopup", "ItemUnlock_TournamentType_NoThanksBtn",
          "ItemUnlock_TournamentType_RV_ClaimBtn"},
+        {"WinPopup", "ItemUnlock_TournamentType_NoThanksBtn", ""},
         {"WinPopup", "NormalCollectBtn", "RVCollectBtn"},
+        {"WinPopup", "NormalCollectBtn", ""},
         {"LosePopup", "LoseNoThanksBtn", "RetryRVBtn"},
+        {"LosePopup", "LoseNoThanksBtn", ""},
         {"DailyItemUnlockPopup", "DailyItemPopUp_NoThanksBtn", "DailyItemPopUp_RV_ClaimBtn"},
+        {"DailyItemUnlockPopup", "DailyItemPopUp_NoThanksBtn", ""},
         // Pages inside panels, before their panel.
         {"GuidePanel", "GuidePlayButton", ""},
         // Panels.

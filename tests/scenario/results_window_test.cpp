@@ -1,8 +1,8 @@
 // The result screens in real frames (SDL's offscreen driver and Mesa), in
-// one run: the win popup with its title, purse, gift gauge and collect
+// one run from the home page: the win popup with its title, purse, gift
+// gauge and collect buttons; the lose popup with its continue and no-thanks
 // buttons; the item unlock popup of a full gauge with the item, the claim
-// and the lose-it buttons; the lose popup with its continue and no-thanks
-// buttons. CRESTLINE_KEEP_FRAMES=<folder> keeps the pictures.
+// and the lose-it buttons. CRESTLINE_KEEP_FRAMES=<folder> keeps the pictures.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,8 @@ void ExpectButton(const eng::Bitmap& shot, const std::string& name, int Region::
 }
 
 TEST(ResultsWindow, TheWinItemAndLosePopupsShowTheirTitlesAndButtons) {
-    test::PlaySession session({true, "", ""}, true);
+    // From the home page, as a player starts: no level starts by itself.
+    test::PlaySession session({false, "", ""}, true);
     ASSERT_NE(eng::Renderer::TryGet(), nullptr) << "the offscreen driver opened no window";
     std::ofstream(session.root() / "publisher.json")
         << R"({"adSeconds": 1, "interstitialFromLevel": 1000})";
@@ -76,7 +77,24 @@ TEST(ResultsWindow, TheWinItemAndLosePopupsShowTheirTitlesAndButtons) {
     session.OpenFromFirstScene();
     ASSERT_TRUE(session.WaitForLevel(20.0));
     auto inGame = [&] { return session.gm()->gameState == game::GameState::InGame; };
-    ASSERT_TRUE(session.RunUntil(inGame, 2.0));
+    // The start button, once the level behind the home page is built (and
+    // the guide's play button when the guide comes first).
+    auto start = [&] {
+        if (!session.RunUntil(
+                [&] {
+                    return session.car() && session.gm()->gameState == game::GameState::InMenu &&
+                           UiDriver::Find("StartButton");
+                },
+                10.0))
+            return false;
+        // The page slides in under its click blocker: press again until the race runs.
+        for (int attempt = 0; attempt < 20 && !inGame(); ++attempt) {
+            if (!UiDriver::Press("GuidePlayButton")) UiDriver::Press("StartButton");
+            session.Frames(20);
+        }
+        return inGame();
+    };
+    ASSERT_TRUE(start());
 
     // A win with 37 coins and the gauge going from 25 % to 50 %.
     session.datas()->SetLevelGiftProgression(1);  // the win makes it 2
@@ -98,8 +116,25 @@ TEST(ResultsWindow, TheWinItemAndLosePopupsShowTheirTitlesAndButtons) {
     EXPECT_EQ(UiDriver::TextOf("RVCollectBtn"), "111");
     EXPECT_EQ(UiDriver::TextOf("NormalCollectBtn"), "37");
     ASSERT_TRUE(test::PressWhenShown(session, "NormalCollectBtn", 2.0));
-    ASSERT_TRUE(
-        session.RunUntil([&] { return inGame() && UiDriver::CurrentPopup().empty(); }, 10.0));
+    ASSERT_TRUE(session.RunUntil([&] { return UiDriver::CurrentPanel() == "MainPanel"; }, 10.0))
+        << "not back home";
+    ASSERT_TRUE(start());
+
+    // A failure: the lose popup with both buttons once no thanks is there.
+    session.level()->OnLevelFailed();
+    ASSERT_TRUE(session.RunUntil([&] { return UiDriver::Find("LoseNoThanksBtn"); }, 6.0));
+    session.Frames(10);
+    const eng::Bitmap lose = test::CaptureFrame(session, "lose-popup.png");
+    EXPECT_EQ(UiDriver::TextOf("LoseTitle"), "挑战失败");
+    const Region loseRibbon = Inspect(lose, "LoseRibbon");
+    EXPECT_GT(loseRibbon.red, loseRibbon.pixels / 3) << "no red title ribbon";
+    EXPECT_GT(loseRibbon.white, loseRibbon.pixels / 30) << "no title text";
+    ExpectButton(lose, "RetryRVBtn", &Region::green);
+    EXPECT_GT(Inspect(lose, "LoseNoThanksBtn").white, 100) << "no label on no thanks";
+    ASSERT_TRUE(test::PressWhenShown(session, "LoseNoThanksBtn", 2.0));
+    ASSERT_TRUE(session.RunUntil([&] { return UiDriver::CurrentPanel() == "MainPanel"; }, 10.0))
+        << "not back home";
+    ASSERT_TRUE(start());
 
     // The fourth win fills the gauge: the item unlock popup.
     session.datas()->SetLevelGiftProgression(3);
@@ -113,25 +148,14 @@ TEST(ResultsWindow, TheWinItemAndLosePopupsShowTheirTitlesAndButtons) {
     EXPECT_GT(itemRibbon.white, itemRibbon.pixels / 30) << "no title text";
     EXPECT_EQ(UiDriver::TextOf("ItemUnlockPopupTitle"), "获得新道具");
     EXPECT_GT(Inspect(item, "ItemUnlockPopupIcon").tones.size(), 8u) << "no item icon";
+    EXPECT_FALSE(UiDriver::TextOf("ItemUnlockPopupItemName").value_or("").empty())
+        << "the item has no name on the card";
     ExpectButton(item, "ItemUnlock_ShopType_RV_ClaimBtn", &Region::green);
     EXPECT_GT(Inspect(item, "ItemUnlock_ShopType_NoThanksBtn").white, 100) << "no label on lose it";
     EXPECT_NE(UiDriver::Find("ItemUnlock_ShopType_autoEquipBtn"), nullptr);
     ASSERT_TRUE(test::PressWhenShown(session, "ItemUnlock_ShopType_NoThanksBtn", 2.0));
+    ASSERT_TRUE(session.RunUntil([] { return !UiDriver::Find("ItemUnlockPopup"); }, 2.0));
     ASSERT_TRUE(test::PressWhenShown(session, "NormalCollectBtn", 8.0));
-    ASSERT_TRUE(
-        session.RunUntil([&] { return inGame() && UiDriver::CurrentPopup().empty(); }, 10.0));
-
-    // A failure: the lose popup with both buttons once no thanks is there.
-    session.level()->OnLevelFailed();
-    ASSERT_TRUE(session.RunUntil([&] { return UiDriver::Find("LoseNoThanksBtn"); }, 6.0));
-    session.Frames(10);
-    const eng::Bitmap lose = test::CaptureFrame(session, "lose-popup.png");
-    EXPECT_EQ(UiDriver::TextOf("LoseTitle"), "挑战失败");
-    const Region loseRibbon = Inspect(lose, "LoseRibbon");
-    EXPECT_GT(loseRibbon.red, loseRibbon.pixels / 3) << "no red title ribbon";
-    EXPECT_GT(loseRibbon.white, loseRibbon.pixels / 30) << "no title text";
-    ExpectButton(lose, "RetryRVBtn", &Region::green);
-    EXPECT_GT(Inspect(lose, "LoseNoThanksBtn").white, 100) << "no label on no thanks";
 }
 
 }  // namespace
