@@ -8,6 +8,7 @@
 #include "level/play_content.h"
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/look/item_icons.h"
 #include "ui/look/look.h"
 #include "ui/reward_ads.h"
 #include "ui/ui_burst.h"
@@ -29,8 +30,7 @@ const std::array<const char*, 5> ItemUnlockPopup::kAutoEquipBtnNames = {
     "ItemUnlock_VIPType_autoEquipBtn"};
 
 eng::SpriteRef ItemUnlockPopup::IconOf(const UnlockableContentScriptable& item) {
-    if (itemIcon)
-        if (eng::SpriteRef sprite = itemIcon(item)) return sprite;
+    if (eng::SpriteRef sprite = ItemIconSprite(item)) return sprite;
     switch (item.contentType) {
         case UnlockableContentType::FLAG:
             return look::IconSprite(look::Icon::Flag);

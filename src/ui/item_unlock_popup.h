@@ -45,9 +45,7 @@ class ItemUnlockPopup : public AClosablePopup {
     static const std::array<const char*, 5> kLoseItBtnNames;
     static const std::array<const char*, 5> kAutoEquipBtnNames;
 
-    /// The picture of an item: set by whoever draws the items; when unset
-    /// or it answers nothing, the generic icon of the item's kind.
-    static inline std::function<eng::SpriteRef(const UnlockableContentScriptable&)> itemIcon;
+    /// The picture of an item (drawn from its look), else the generic icon of its kind.
     static eng::SpriteRef IconOf(const UnlockableContentScriptable& item);
 
     /// Process-wide (content type, index); declared for the screens, never raised.

@@ -87,8 +87,10 @@ TEST_F(AdsScenario, LevelEventsReachAnalyticsOnceAndLeavingTheThirdLevelShowsAnI
                    session->datas()->totalLevelDoneCount() == 2;
         },
         20.0));
-    // The bot lifts its finger, so the mouse alone presses the button.
+    // The bot lifts its finger, so the mouse alone presses the button, once
+    // the win popup's "Loading ad" pause has ended.
     eng::SceneManager::FindObjectOfType<game::DrivingBot>()->SetEnabled(false);
+    for (int i = 0; i < 120 && eng::Time::timeScale() == 0.f; ++i) session->Frames(1);
     session->Frames(30);
     ASSERT_TRUE(game::UiDriver::Press("RestartButton"));
     session->Frames(3);

@@ -88,6 +88,28 @@ class ResultsScenario : public ::testing::Test {
 
 // --- the win popup ----------------------------------------------------------------------------
 
+TEST_F(ResultsScenario, FromTheHomePageAWonLevelPaysOnceAndComesHomeWithTheNextLevel) {
+    Open(AdMode::Ready, false);
+    ASSERT_TRUE(session->RunUntil([] { return UiDriver::CurrentPanel() == "MainPanel"; }, 10.0))
+        << "the loading screen did not hand over to the home page";
+    ASSERT_TRUE(Press("StartButton"));
+    ASSERT_TRUE(PlayToTheEnd());
+    ASSERT_EQ(UiDriver::CurrentPopup(), "WinPopup");
+    const uint64_t purse = static_cast<uint64_t>(session->level()->currencyCount());
+    const uint64_t before = session->datas()->softCurrency();
+    ASSERT_TRUE(Press("NormalCollectBtn"));
+    EXPECT_EQ(session->datas()->softCurrency(), before + purse);
+    ASSERT_TRUE(session->RunUntil(
+        [&] {
+            return UiDriver::CurrentPanel() == "MainPanel" && UiDriver::CurrentPopup().empty() &&
+                   session->gm()->CurrentLevelIndex() == 1 && session->car();
+        },
+        10.0))
+        << "not home with the next level";
+    EXPECT_EQ(session->gm()->gameState, GameState::InMenu) << "the next level started by itself";
+    EXPECT_EQ(session->datas()->softCurrency(), before + purse);
+}
+
 TEST_F(ResultsScenario, TheWinPaysThePurseOnceAndTripleOnlyAfterAVideoWatchedToTheEnd) {
     struct Case {
         const char* name;
