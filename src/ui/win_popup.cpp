@@ -409,8 +409,9 @@ void WinPopup::OnClose() {
 
 void WinPopup::OnFadeInLaunchNextLevel() {
     ResultFlow::ShowInterstitial();
-    ResultFlow::FadeOut();
+    // The level changes while the screen is still covered, then the fade lifts.
     ResultFlow::HomeWithNextLevel();
+    ResultFlow::FadeOut();
     ResultFlow::ShowInterstitial();
 }
 

@@ -214,10 +214,11 @@ TEST_F(ResultsScenario, AContinueByVideoResumesAtTheCheckpointOrFromTheStart) {
         session->RunUntil([] { return false; }, 0.4);
         EXPECT_TRUE(lose()->noThanksShown());
 
+        // The bot lifts its finger: nothing may release the car but a new touch.
+        eng::SceneManager::FindObjectOfType<game::DrivingBot>()->SetEnabled(false);
         ASSERT_TRUE(Press("RetryRVBtn"));
         ASSERT_TRUE(session->RunUntil([&] { return !CardShowing(); }, 5.0));
-        // The car is back (a restart builds the level anew first); the bot's
-        // finger is still down, so nothing has released it yet.
+        // The car is back (a restart builds the level anew first, under the fade).
         ASSERT_TRUE(
             session->RunUntil([&] { return session->car() && (passCheckpoint || !level); }, 2.0));
         EXPECT_EQ(session->gm()->gameState, GameState::InGame);

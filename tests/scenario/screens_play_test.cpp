@@ -175,7 +175,7 @@ TEST_F(ScreensScenario, BackDuringALevelDoesNothingAndBackPastTheRootOpensTheLea
     EXPECT_EQ(session->gm()->gameState, GameState::InGame);
 }
 
-// Going on from the result (next level or retry) covers the change with the
+// Going on from the result (collect, or no thanks) covers the change with the
 // screen fade: the old level goes only once the screen is black, and the fade
 // lifts over the new one.
 TEST_F(ScreensScenario, ALevelChangeFromTheResultIsCoveredByTheScreenFade) {
@@ -183,7 +183,7 @@ TEST_F(ScreensScenario, ALevelChangeFromTheResultIsCoveredByTheScreenFade) {
         bool won;
         const char* button;
     };
-    for (const Case& c : {Case{true, "NextButton"}, Case{false, "RetryButton"}}) {
+    for (const Case& c : {Case{true, "NormalCollectBtn"}, Case{false, "LoseNoThanksBtn"}}) {
         SCOPED_TRACE(c.button);
         Open({true, "", ""});
         ASSERT_TRUE(RunUntilInGame());
@@ -197,7 +197,7 @@ TEST_F(ScreensScenario, ALevelChangeFromTheResultIsCoveredByTheScreenFade) {
         else
             old->OnLevelFailed();
         session->Frames(2);
-        ASSERT_TRUE(UiDriver::Press(c.button));
+        ASSERT_TRUE(test::PressWhenShown(*session, c.button, 8.0));
         float alphaWhenReplaced = -1.f;
         bool sawCovering = false;
         ASSERT_TRUE(session->RunUntil(
