@@ -40,6 +40,9 @@ std::string UsageText(const std::string& program) {
            "  --bot-videos take|decline\n"
            "                       whether the UI bot watches the rewarded videos it is\n"
            "                       offered (triple reward, continue, items; default take)\n"
+           "  --record-guide N DIR record guide video N (0: righting the car, 1: a climb,\n"
+           "                       2: an obstacle) from real play into DIR and quit\n"
+           "                       (windowed; scripts/record-guides records all three)\n"
            "  --level NAME         play the level NAME first (a file of the content's levels\n"
            "                       folder, e.g. Level_10 or Tournament_CN) instead of the next level\n"
            "  --bot hold|smart     let a driving bot hold the finger down ('smart' also\n"
@@ -99,6 +102,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--bot-videos") {
             if (!value(o.botVideos) || (o.botVideos != "take" && o.botVideos != "decline"))
                 return fail("--bot-videos needs 'take' or 'decline'");
+        } else if (a == "--record-guide") {
+            if (!value(v)) return fail("--record-guide needs a clip number (0, 1 or 2) and a folder");
+            if (!ParseNumber(v, o.recordGuide) || o.recordGuide < 0 || o.recordGuide > 2)
+                return fail("--record-guide needs a clip number of 0, 1 or 2, got '" + v + "'");
+            if (!value(o.recordGuideDir) || o.recordGuideDir.empty())
+                return fail("--record-guide needs a folder after the clip number");
         } else if (a == "--frames") {
             if (!value(v)) return fail("--frames needs a number");
             if (!ParseNumber(v, o.frames) || o.frames < 0) return fail("--frames needs a non-negative number, got '" + v + "'");

@@ -22,6 +22,8 @@ struct Options {
     std::string bot;                  ///< "", "hold" or "smart"
     bool ui = false;                  ///< a UI bot answers the screens (--ui)
     std::string botVideos = "take";   ///< "take" or "decline": the UI bot and rewarded videos
+    int recordGuide = -1;             ///< guide clip to record (--record-guide N DIR), -1: none
+    std::string recordGuideDir;       ///< folder the clip is written to
     std::string reportPath;           ///< JSON report written at exit
     std::string ads;                  ///< "", "ready", "none" or "abort"
     std::string level;                ///< level template to play first ("" = the next level)

@@ -16,6 +16,7 @@
 #include "runtime.h"
 #include "tools/cheat_menu.h"
 #include "tools/content_check.h"
+#include "tools/guide_recorder.h"
 #include "ui/main_scene_ui.h"
 #include "ui/ui_bot.h"
 #include "ui/ui_press_script.h"
@@ -55,11 +56,19 @@ int Run(const game::Options& options) {
         return 1;
     }
     game::LevelPlaySetup play;
-    play.startLevel = options.startLevel;
+    play.startLevel = options.startLevel || options.recordGuide >= 0;
     play.bot = options.bot;
     play.reportPath = options.reportPath;
     play.levels = options.levels;
-    if (!game::InstallLevelPlay(play, error, options.level)) {
+    std::string firstLevel = options.level;
+    if (options.recordGuide >= 0) {
+        if (options.headless) {
+            eng::LogError("--record-guide records from the window: leave out --headless");
+            return 1;
+        }
+        if (firstLevel.empty()) firstLevel = game::GuideRecorder::Plan(options.recordGuide).level;
+    }
+    if (!game::InstallLevelPlay(play, error, firstLevel)) {
         eng::LogError(error);
         return 1;
     }
@@ -73,6 +82,13 @@ int Run(const game::Options& options) {
     game::InstallAds(ads);
     game::InstallScreens({});
     game::InstallCheatMenu({options.cheats});
+    if (options.recordGuide >= 0) {
+        eng::GameObject* recorder = eng::GameObject::Create("GuideRecorder");
+        eng::SceneManager::DontDestroyOnLoad(recorder);
+        auto* guide = recorder->AddComponent<game::GuideRecorder>();
+        guide->clip = options.recordGuide;
+        guide->folder = options.recordGuideDir;
+    }
     if (options.ui) {
         eng::GameObject* uiBot = eng::GameObject::Create("UiBot");
         eng::SceneManager::DontDestroyOnLoad(uiBot);

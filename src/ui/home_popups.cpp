@@ -116,8 +116,11 @@ T* BuildUnlockPopup(eng::Transform* parent, const std::string& name, look::Icon 
     eng::Text* title = ShadowedLabel(ribbon, Strings::Get(titleKey), 70, kWhite);
     title->gameObject()->name = name + "Title";
 
+    eng::GameObject* iconDisc =
+        Element(name + "IconDisc", card->transform(), {0.5f, 1.f}, {300.f, 300.f}, {0.f, -140.f});
+    CardBackground(iconDisc, accent, 150.f);
     eng::GameObject* iconBox =
-        Element(name + "Icon", card->transform(), {0.5f, 1.f}, {300.f, 300.f}, {0.f, -140.f});
+        Element(name + "Icon", iconDisc->transform(), {0.5f, 0.5f}, {230.f, 230.f}, {0.f, 0.f});
     IconImage(iconBox, icon);
     eng::GameObject* burstBox =
         Element(name + "Burst", iconBox->transform(), {0.5f, 0.5f}, {10.f, 10.f}, {0.f, 0.f});

@@ -1,5 +1,6 @@
 #include "ui/main_panel.h"
 
+#include <chrono>
 #include <filesystem>
 
 #include "ads/native_ad_manger.h"
@@ -170,6 +171,15 @@ void MainPanel::RefreshLockedButton(PushButton* button, int rank, bool unlocked,
 
 void MainPanel::OnEnable() {
     AUIPanel::OnEnable();
+    static bool firstShowing = true;
+    if (firstShowing) {
+        // Start-up timing (scripts/time-to-home reads this line).
+        firstShowing = false;
+        const auto epochMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+        eng::LogInfo("Home page shown at " + std::to_string(epochMs) + " ms since the epoch");
+    }
     GameDatas* datas = Datas();
     const GameSettings* settings = Settings();
     // 1. The currency bar and the banner.
