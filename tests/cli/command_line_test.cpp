@@ -25,6 +25,12 @@ TEST(CommandLineTest, ValidOptions) {
     EXPECT_EQ(presses[0].atSeconds, 12.5);
     EXPECT_EQ(presses[1].button, "RetryButton");
     EXPECT_EQ(presses[1].atSeconds, 0.0);
+    EXPECT_TRUE(game::ParseCommandLine({"--ui"}).options.ui);
+    EXPECT_FALSE(game::ParseCommandLine({}).options.ui);
+    const auto record = game::ParseCommandLine({"--record-guide", "2", "clips/guide_2"}).options;
+    EXPECT_EQ(record.recordGuide, 2);
+    EXPECT_EQ(record.recordGuideDir, "clips/guide_2");
+    EXPECT_EQ(game::ParseCommandLine({}).options.recordGuide, -1);
 }
 
 TEST(CommandLineTest, Errors) {
@@ -34,6 +40,8 @@ TEST(CommandLineTest, Errors) {
         {"--ads"}, {"--ads", "sometimes"}, {"--level"}, {"--level", ""},
         {"--press"}, {"--press", ""}, {"--press", "@3"}, {"--press", "Next@"}, {"--press", "Next@-1"},
         {"--press", "Next@soon"},
+        {"--record-guide"}, {"--record-guide", "3", "d"}, {"--record-guide", "-1", "d"},
+        {"--record-guide", "x", "d"}, {"--record-guide", "1"}, {"--record-guide", "1", ""},
     };
     for (const auto& args : bad) EXPECT_NE(game::ParseCommandLine(args).error, "") << args[0];
 }
@@ -41,7 +49,7 @@ TEST(CommandLineTest, Errors) {
 TEST(CommandLineTest, UsageListsEveryOption) {
     const std::string usage = game::UsageText("crestline");
     for (const char* o : {"--help", "--headless", "--frames", "--seed", "--data-dir", "--content-dir", "--offline",
-                          "--screenshot", "--start-level", "--bot", "--report", "--ads", "--level", "--press"})
+                          "--screenshot", "--start-level", "--bot", "--report", "--ads", "--level", "--press", "--ui", "--record-guide"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 

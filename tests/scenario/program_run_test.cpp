@@ -52,6 +52,49 @@ TEST(ProgramRun, StartLevelWithTheSmartBotWinsLevelZeroAndReportsIt) {
     std::filesystem::remove_all(root);
 }
 
+/// Runs the program headless on a fresh data folder; returns the report.
+nlohmann::json RunProgram(const std::string& arguments, const std::filesystem::path& root) {
+    const std::filesystem::path report = root / "report.json";
+    const std::string command = std::string(CRESTLINE_BINARY) + " --headless " + arguments +
+                                " --report " + report.string() + " --data-dir " +
+                                (root / "data").string() + " --content-dir " + CRESTLINE_DATA_DIR +
+                                " > " + (root / "log.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << "see " << (root / "log.txt");
+    std::ifstream in(report);
+    EXPECT_TRUE(in) << "no run report";
+    return in ? nlohmann::json::parse(in) : nlohmann::json::object();
+}
+
+TEST(ProgramRun, WithoutStartLevelTheGameWaitsOnTheHomePage) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-home-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    // 7 s: past the loading screen.
+    const nlohmann::json j = RunProgram("--frames 420 --seed 3", root);
+    EXPECT_EQ(j["panel"], "MainPanel");
+    EXPECT_EQ(j["popup"], "");
+    EXPECT_EQ(j["gameState"], "InMenu");
+    EXPECT_EQ(j["levelIndex"], 0) << "the next level is built behind the home page";
+    EXPECT_EQ(j["levelsWon"], 0);
+    std::filesystem::remove_all(root);
+}
+
+TEST(ProgramRun, TheUiBotPlaysTheLoopThroughTheHomePageAndItsUnlock) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-uibot-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    // Three minutes of simulated time: home, start, race, result, home again.
+    const nlohmann::json j = RunProgram("--bot smart --ui --frames 10800 --seed 3", root);
+    EXPECT_GE(j["levelsWon"].get<int>(), 3);
+    EXPECT_GT(j["softCurrency"].get<int>(), 0) << "no purse was paid on the way home";
+    game::SavedDatas saved;
+    ASSERT_TRUE(game::SavedDatas::FromStream(
+        eng::AtomicFile::Read(root / "data" / game::SavedDatas::FILENAME).bytes, saved));
+    EXPECT_GE(saved.totalLevelDoneCount, 3);
+    EXPECT_TRUE(saved.garageIsUnlocked) << "the home page's garage unlock did not run";
+    std::filesystem::remove_all(root);
+}
+
 TEST(ProgramRun, ALevelWithoutGroundKeysStopsStartUpNamingItsFile) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "crestline-badlevel-XXXXXX").string();
