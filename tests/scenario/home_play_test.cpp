@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "ads/ads.h"
+#include "ads/desktop_publisher.h"
+#include "ads/native_ad_manger.h"
 #include "app/application_manager.h"
+#include "app/publisher_services.h"
 #include "engine/input/fake_input.h"
 #include "opponents/fake_id.h"
 #include "play_session.h"
@@ -28,13 +34,27 @@ using game::UiDriver;
 
 class HomeScenario : public ::testing::Test {
   protected:
-    void SetUp() override {
+    void SetUp() override { Open(""); }
+    /// The player's start; with `ads` (the publisher's ad mode) the run has
+    /// the ad scheduler too.
+    void Open(const std::string& ads) {
         session = std::make_unique<test::PlaySession>(game::LevelPlaySetup{});
+        if (!ads.empty()) {
+            std::ofstream(session->root() / "publisher.json") << R"({"ads": ")" + ads + R"("})";
+            game::InstallAds();
+            game::RegisterInitScene(game::BuildAdsOfFirstScene);
+        }
         session->OpenFromFirstScene();
         ASSERT_TRUE(session->RunUntil(
             [&] { return UiDriver::CurrentPanel() == "MainPanel" && session->car(); }, 20.0))
             << "the player's start did not reach the home page with a level behind it";
         ASSERT_TRUE(Settle());
+    }
+    void TearDown() override {
+        session.reset();
+        game::ResetDesktopPublisher();
+        game::PublisherServices::SetCurrent(nullptr);
+        eng::Time::SetTimeScale(1.f);
     }
     game::AUIManager* ui() const { return game::AUIManager::Current(); }
     MainPanel* home() const { return ui()->GetPanel<MainPanel>(); }
@@ -174,6 +194,29 @@ TEST_F(HomeScenario, StartShowsTheGuideVideoOnTheSecondToFourthLevelAndOtherwise
     EXPECT_EQ(MainPanel::GuideCaption(1), "<color=#E45939>轻按缓行</color>可以更好的爬坡");
     EXPECT_EQ(MainPanel::GuideCaption(2), "遇到障碍,<color=#E45939>轻按</color>缓行！");
     EXPECT_EQ(MainPanel::GuideCaption(3), "");
+}
+
+TEST_F(HomeScenario, AfterTheFourthLevelStartOffersTheCarTrialOnlyWhenItsVideoIsReady) {
+    for (const std::string ads : {"ready", "none"}) {
+        SCOPED_TRACE("ads " + ads);
+        TearDown();
+        Open(ads);
+        ASSERT_TRUE(game::NativeAdManger::HasInstance());
+        const bool ready = game::NativeAdManger::Instance()->IsAdReady(MainPanel::kTrialPlacement);
+        EXPECT_EQ(ready, ads == "ready");
+        SetDone(5, true, true);
+        ShowHomeAgain();
+        ASSERT_TRUE(Settle());
+        Press("StartButton");
+        if (ready && ui()->FindPanel(MainPanel::kTryPanel)) {
+            EXPECT_EQ(UiDriver::CurrentPanel(), MainPanel::kTryPanel);
+            EXPECT_EQ(session->gm()->gameState, GameState::InMenu);
+        } else {
+            // No offer (or no trial page in this build): the race starts.
+            EXPECT_EQ(UiDriver::CurrentPanel(), "GamePanel");
+            EXPECT_EQ(session->gm()->gameState, GameState::InGame);
+        }
+    }
 }
 
 TEST_F(HomeScenario, ComingBackFromACarTrialEndsTheTrialOnce) {
