@@ -5,7 +5,9 @@
 #include "content/json_reader.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/object_pool.h"
 #include "engine/core/template.h"
+#include "engine/core/time.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/circle_collider2d.h"
 #include "engine/physics/hinge_joint2d.h"
@@ -46,11 +48,19 @@ constexpr float kLogDensity = 85.f;
 
 // --- small components of the templates ----------------------------------------------------------
 
-/// Removes its object a fixed time after it was created (one-shot effects).
-class DestroyAfter final : public eng::Component {
+/// Hands its object back a fixed time after it was shown (one-shot
+/// effects): to the object pool when the pool made it, else it is destroyed.
+class ReleaseAfter final : public eng::Component {
   public:
     float seconds = 1.5f;
-    void Awake() override { eng::Destroy(gameObject(), seconds); }
+    void OnEnable() override { m_left = seconds; }
+    void Update() override {
+        m_left -= eng::Time::deltaTime();
+        if (m_left <= 0.f) eng::ObjectPool::Release(gameObject());
+    }
+
+  private:
+    float m_left = 0.f;
 };
 
 /// Draws its object's polygon collider as an extruded block, built when the
@@ -147,7 +157,7 @@ void BuildBurst(eng::GameObject& root, eng::Color color, int count, float speed,
     ps->shapeRadius = 0.3f;
     ps->simulationSpace = eng::ParticleSimulationSpace::World;
     ps->maxParticles = count;
-    root.AddComponent<DestroyAfter>()->seconds = 1.6f;
+    root.AddComponent<ReleaseAfter>()->seconds = 1.6f;
 }
 
 /// The looping dust behind a rolling wheel (played by the car's environment element).

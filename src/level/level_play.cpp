@@ -5,21 +5,21 @@
 #include <fstream>
 
 #include "app/authored_content.h"
+#include "content/content.h"
 #include "content/vehicle_looks.h"
 #include "engine/core/application.h"
-#include "engine/core/log.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/layer_mask.h"
-#include "content/content.h"
 #include "level/element_templates.h"
 #include "level/level_template_info.h"
 #include "level/play_content.h"
 #include "level/track_objects.h"
+#include "terrain/enviro_spawner.h"
 #include "terrain/track_triggers.h"
 #include "terrain/vehicle_element.h"
 #include "vehicle/car_template.h"
-#include "terrain/enviro_spawner.h"
 #include "vehicle/vehicle_content.h"
 
 namespace game {
@@ -43,17 +43,23 @@ class LevelRunLimit final : public eng::Component {
     int levels = 0;
 
     void Awake() override {
-        m_levelEnd = GameManager::OnLevelEnd.Add([this](bool won) {
-            ++m_results;
-            eng::LogInfo("Level result " + std::to_string(m_results) + " of " +
-                         std::to_string(levels) + ": " + (won ? "won" : "failed") +
-                         ", resident memory " + std::to_string(ResidentKb()) + " kB");
-            if (m_results >= levels) eng::Application::Quit();
-        });
+        m_levelEnd =
+            GameManager::OnLevelEnd.Add([this](bool won) { Count(won ? "won" : "failed"); });
+        // A level the bot gave up on (no progress for a long time) ends
+        // without a result: it counts as left.
+        m_levelLeft = DrivingBot::OnStalledLevelLeft.Add([this] { Count("left"); });
     }
 
   private:
+    void Count(const char* result) {
+        ++m_results;
+        eng::LogInfo("Level result " + std::to_string(m_results) + " of " + std::to_string(levels) +
+                     ": " + result + ", resident memory " + std::to_string(ResidentKb()) + " kB");
+        if (m_results >= levels) eng::Application::Quit();
+    }
+
     eng::ScopedConnection m_levelEnd;
+    eng::ScopedConnection m_levelLeft;
     int m_results = 0;
 };
 

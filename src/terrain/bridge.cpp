@@ -96,8 +96,9 @@ eng::Sequence BridgeBreaker::DisableAICollider(float delay) {
     if (eng::Collider2D* ai = m_aiCollider.get()) ai->SetEnabled(false);
     const int layer = LayerFromLayermask(planksLayerMask);
     if (Bridge* bridge = m_bridge.get())
-        for (eng::Rigidbody2D* plank : bridge->parts())
-            if (plank && layer >= 0) plank->gameObject()->SetLayer(layer);
+        for (int i = 0; i < bridge->partCount(); ++i)  // no list copy: this runs in play
+            if (eng::Rigidbody2D* plank = bridge->part(i); plank && layer >= 0)
+                plank->gameObject()->SetLayer(layer);
 }
 
 }  // namespace game

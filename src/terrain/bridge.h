@@ -30,6 +30,8 @@ class Bridge final : public eng::Component {
     void SetParts(std::vector<eng::Rigidbody2D*> planks);
     std::vector<eng::Rigidbody2D*> parts() const;
     int partCount() const { return static_cast<int>(m_parts.size()); }
+    /// Plank `i` (0 ≤ i < partCount()), or null once it is gone.
+    eng::Rigidbody2D* part(int i) const { return m_parts[static_cast<size_t>(i)].get(); }
 
     /// The authored length, world units.
     float length() const { return m_length; }

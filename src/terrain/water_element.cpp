@@ -4,6 +4,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/core/object_pool.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/material.h"
@@ -34,7 +35,7 @@ void WaterElement::OnTriggerEnter2D(eng::Collider2D& other) {
     const eng::Quat facing = glm::length(axis) > 0.f
                                  ? glm::angleAxis(glm::half_pi<float>(), glm::normalize(axis))
                                  : eng::Quat(1.f, 0.f, 0.f, 0.f);
-    m_waterSplash->Instantiate({hit.point.x, hit.point.y, from.z}, facing);
+    eng::ObjectPool::Spawn(m_waterSplash, {hit.point.x, hit.point.y, from.z}, &facing);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/render/particle_system.h"
 #include "engine/widgets/canvas.h"
+#include "level/driving_bot.h"
 #include "level/game_manager.h"
 #include "level/level.h"
 #include "level/main_scene.h"
@@ -17,6 +18,7 @@
 #include "ui/framework/back_key.h"
 #include "ui/framework/processing_popup.h"
 #include "ui/framework/strings.h"
+#include "ui/framework/ui_driver.h"
 #include "ui/game_panel.h"
 #include "ui/home_popups.h"
 #include "ui/item_unlock_popup.h"
@@ -338,6 +340,8 @@ void InstallScreens(const ScreensSetup& setup) {
         popup->OnClickNoThanks();
         return true;
     };
+    // A driving bot that gives up on a level leaves it by the HUD's leave button.
+    DrivingBot::leaveLevel = [] { return UiDriver::Press("RestartButton"); };
     ScreenAds::openPlaqueAd = [](std::string_view placement, float delay) {
         if (NativeAdManger::HasInstance())
             NativeAdManger::Instance()->OpenPlaqueAd(std::string(placement), delay);

@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/object_pool.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/collision2d.h"
@@ -19,15 +20,14 @@ bool FXOnCollision::Answers(const eng::Collision2D& collision) const {
 
 eng::GameObject* FXOnCollision::Spawn(eng::Vec3 position, const eng::Quat* rotation) const {
     if (!m_fxDust) {
-        eng::LogOnce(eng::LogLevel::Error, "FXOnCollision on '" + gameObject()->name +
-                                               "' has no dust template (m_fxDust); no dust is raised");
+        eng::LogOnce(eng::LogLevel::Error,
+                     "FXOnCollision on '" + gameObject()->name +
+                         "' has no dust template (m_fxDust); no dust is raised");
         return nullptr;
     }
-    if (rotation) return m_fxDust->Instantiate(position, *rotation);
-    // Built at the template's own pose, then moved: it keeps the template's rotation.
-    eng::GameObject* dust = m_fxDust->Instantiate(nullptr);
-    dust->transform()->SetPosition(position);
-    return dust;
+    // From the pool: contacts raise dust all the time. Without a rotation
+    // the dust keeps the template's own.
+    return eng::ObjectPool::Spawn(m_fxDust, position, rotation);
 }
 
 void FXOnCollision::SpawnPair(eng::Vec2 point) {

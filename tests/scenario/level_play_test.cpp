@@ -200,4 +200,29 @@ TEST_F(LevelPlayScenario, RestartReloadsTheLevelAndWaitsForATouch) {
     eng::FakeInput::TouchEnd(3);
 }
 
+// The bot gives up on a level in which its car makes no progress (here held
+// in place), as a player would: after 30 s it leaves through the HUD and the
+// game goes back home; a car that goes on is never left.
+TEST_F(LevelPlayScenario, TheBotLeavesALevelInWhichItsCarMakesNoProgress) {
+    Open({true, "", ""});
+    AddBot();
+    ASSERT_TRUE(
+        session->RunUntil([&] { return session->gm()->gameState == GameState::InGame; }, 2.0));
+    const eng::Handle<game::Level> stalled(session->level());
+    session->Frames(60);
+    session->car()->rigidBody->SetConstraints(eng::RigidbodyConstraints2D::FreezePositionX);
+    const double heldSince = eng::Time::timeAsDouble();
+    double leftAt = -1.0;
+    int lefts = 0;
+    eng::ScopedConnection left = game::DrivingBot::OnStalledLevelLeft.Add([&] {
+        ++lefts;
+        leftAt = eng::Time::timeAsDouble();
+    });
+    ASSERT_TRUE(session->RunUntil([&] { return !stalled; }, 40.0))
+        << "the bot stayed in a level where its car could not move";
+    EXPECT_EQ(lefts, 1);
+    EXPECT_GT(leftAt - heldSince, game::DrivingBot::kStallSeconds - 1.0);
+    EXPECT_TRUE(ends.empty()) << "leaving books no result";
+}
+
 }  // namespace

@@ -40,7 +40,10 @@ std::vector<AudioSource*>& Registry() {
 }
 }  // namespace
 
-AudioSource::AudioSource() { Registry().push_back(this); }
+AudioSource::AudioSource() {
+    Registry().push_back(this);
+    m_oneShots.reserve(kMaxOneShots);  // one-shots in play allocate nothing
+}
 
 AudioSource::~AudioSource() {
     Drop(m_main);

@@ -1,5 +1,7 @@
 #include "engine/render/trail_renderer.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 
@@ -27,6 +29,10 @@ void TrailRenderer::OnEnable() {
     // Start from where the object is now rather than drawing a jump across
     // the time it was hidden.
     RemoveExpired(Time::time());
+    // At most one point a frame lives `time` seconds: room for them at up
+    // to 120 frames a second, so a trail in play does not allocate.
+    const size_t room = static_cast<size_t>(std::max(time, 0.f) * 120.f) + 2;
+    if (m_points.capacity() < room && room <= 4096) m_points.reserve(room);
 }
 
 void TrailRenderer::LateUpdate() {
