@@ -45,6 +45,8 @@ std::string UsageText(const std::string& program) {
            "                       (windowed; scripts/record-guides records all three)\n"
            "  --level NAME         play the level NAME first (a file of the content's levels\n"
            "                       folder, e.g. Level_10 or Tournament_CN) instead of the next level\n"
+           "  --start-tournament N start the tournament race against nation N (an index of\n"
+           "                       the nation list, from 0) at once, as --start-level does\n"
            "  --bot hold|smart     let a driving bot hold the finger down ('smart' also\n"
            "                       lifts it in the air to land level)\n"
            "  --report PATH        at exit, write a JSON summary of the run to PATH\n"
@@ -126,6 +128,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.reportPath) || o.reportPath.empty()) return fail("--report needs a file path");
         } else if (a == "--level") {
             if (!value(o.level) || o.level.empty()) return fail("--level needs a level name (e.g. Level_03, Tournament_CN)");
+        } else if (a == "--start-tournament") {
+            if (!value(v)) return fail("--start-tournament needs a nation index");
+            if (!ParseNumber(v, o.startTournament) || o.startTournament < 0)
+                return fail("--start-tournament needs a nation index of 0 or more, got '" + v + "'");
+            o.startLevel = true;
         } else if (a == "--bot") {
             if (!value(o.bot)) return fail("--bot needs 'hold' or 'smart'");
             if (o.bot != "hold" && o.bot != "smart") return fail("--bot needs 'hold' or 'smart', got '" + o.bot + "'");

@@ -28,6 +28,7 @@ struct Options {
     std::string ads;                  ///< "", "ready", "none" or "abort"
     std::string level;                ///< level template to play first ("" = the next level)
     int levels = 0;                   ///< play this many levels in a row, then quit (0: no limit)
+    int startTournament = -1;         ///< race the tournament against this nation index at once
     bool checkContent = false;        ///< check the content folder and exit
     std::string checkContentDir;      ///< folder to check ("" = the content folder)
     struct Press {

@@ -12,6 +12,8 @@
 #include "command_line.h"
 #include "content/content.h"
 #include "level/level_play.h"
+#include "level/main_scene.h"
+#include "app/authored_content.h"
 #include "opponents/opponents.h"
 #include "runtime.h"
 #include "tools/cheat_menu.h"
@@ -68,10 +70,21 @@ int Run(const game::Options& options) {
         }
         if (firstLevel.empty()) firstLevel = game::GuideRecorder::Plan(options.recordGuide).level;
     }
+    if (options.startTournament >= 0) {
+        const auto& nations = game::Authored().assets.listNationInfos;
+        if (static_cast<size_t>(options.startTournament) >= nations.size()) {
+            eng::LogError("--start-tournament " + std::to_string(options.startTournament) +
+                          ": the nation list has " + std::to_string(nations.size()) +
+                          " nations (0 to " + std::to_string(static_cast<int>(nations.size()) - 1) + ")");
+            return 1;
+        }
+        firstLevel = nations[static_cast<size_t>(options.startTournament)].level.name();
+    }
     if (!game::InstallLevelPlay(play, error, firstLevel)) {
         eng::LogError(error);
         return 1;
     }
+    if (options.startTournament >= 0) game::mainSceneOptions().firstNation = options.startTournament;
     game::OpponentsSetup opponents;
     if (!game::InstallOpponents(opponents, error)) {
         eng::LogError(error);

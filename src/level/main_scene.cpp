@@ -117,8 +117,10 @@ void LoadFirstLevel(const MainSceneOptions& options) {
     if (content.assets && content.datas) {
         const auto& nations = content.assets->listNationInfos;
         for (size_t i = 0; i < nations.size(); ++i)
-            if (nations[i].level.name() == options.firstLevel)
+            if (nations[i].level.name() == options.firstLevel && options.firstNation < 0)
                 content.datas->SetLastRndOpponentNationIndex(static_cast<int32_t>(i));
+        if (options.firstNation >= 0 && static_cast<size_t>(options.firstNation) < nations.size())
+            content.datas->SetLastRndOpponentNationIndex(options.firstNation);
     }
     gm->LoadLevel(NamedTemplate(options.firstLevel), kTemplateLevelIndex);
 }

@@ -24,6 +24,9 @@ struct MainSceneOptions {
     bool loadNextLevelOnStart = true;
     /// Load this level template instead of the next level (automation).
     std::string firstLevel;
+    /// The nation raced on firstLevel (a tournament started from the command
+    /// line); −1: the first nation whose level it is.
+    int firstNation = -1;
     /// Start each loaded level at once instead of waiting for a start button.
     bool startLevelAtOnce = false;
     /// Until the result screens exist: a few seconds after a level ends, go

@@ -16,6 +16,7 @@
 #include "level/race_opponents.h"
 #include "opponents/flag_pictures.h"
 #include "opponents/opponents.h"
+#include "opponents/world_map.h"
 
 namespace game {
 
@@ -118,6 +119,11 @@ bool InstallOpponents(const OpponentsSetup& setup, std::string& error) {
     FlagPictures::ServeItemCloths();  // the flag items' cloths are drawn from the same designs
     if (!FlagPictures::CheckNations(content.assets, root / ContentFiles::kNations, error))
         return false;
+    WorldMap worldMap;
+    if (!LoadWorldMap(root / WorldMap::kFile, content.assets, worldMap, error)) return false;
+    SetLoadedWorldMap(std::move(worldMap));
+    if (content.assets.listNationInfos.size() < 2)
+        eng::LogWarning("The nation list has fewer than two nations: tournaments cannot draw an opponent");
     if (content.config.game.opponentsCount < 2)
         eng::LogWarning("The configuration races " +
                         std::to_string(content.config.game.opponentsCount) +

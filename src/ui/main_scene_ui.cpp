@@ -31,6 +31,8 @@
 #include "ui/select_flag_popup.h"
 #include "ui/settings_popup.h"
 #include "ui/win_popup.h"
+#include "ui/tournament_panel.h"
+#include "opponents/world_map.h"
 #include "vehicle/fx_manager.h"
 
 namespace game {
@@ -279,6 +281,8 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
 
     ui->AddPanel(BuildMainPanel(panels->transform()));
     ui->AddPanel(BuildGamePanel(panels->transform()));
+    ui->AddPanel(BuildTournamentPanel(panels->transform(), LoadedWorldMap()));
+    ui->AddPanel(BuildTournamentStartPanel(panels->transform()));
     ui->AddTopCanvas(BuildMoneyTopCanvas(bars->transform()));
     ui->AddTopCanvas(BuildOptionsTopCanvas(bars->transform()));
     ui->AddPopup(BuildWinPopup(popups->transform()));

@@ -19,6 +19,9 @@ TEST(CommandLineTest, ValidOptions) {
     for (const char* mode : {"ready", "none", "abort"})
         EXPECT_EQ(game::ParseCommandLine({"--ads", mode}).options.ads, mode);
     EXPECT_EQ(game::ParseCommandLine({"--level", "Tournament_CN"}).options.level, "Tournament_CN");
+    const auto tournament = game::ParseCommandLine({"--start-tournament", "4"}).options;
+    EXPECT_EQ(tournament.startTournament, 4);
+    EXPECT_TRUE(tournament.startLevel);
     const auto presses = game::ParseCommandLine({"--press", "NextButton@12.5", "--press", "RetryButton"}).options.presses;
     ASSERT_EQ(presses.size(), 2u);
     EXPECT_EQ(presses[0].button, "NextButton");
@@ -42,6 +45,7 @@ TEST(CommandLineTest, Errors) {
         {"--press", "Next@soon"},
         {"--record-guide"}, {"--record-guide", "3", "d"}, {"--record-guide", "-1", "d"},
         {"--record-guide", "x", "d"}, {"--record-guide", "1"}, {"--record-guide", "1", ""},
+        {"--start-tournament"}, {"--start-tournament", "-1"}, {"--start-tournament", "CN"},
     };
     for (const auto& args : bad) EXPECT_NE(game::ParseCommandLine(args).error, "") << args[0];
 }
@@ -49,7 +53,8 @@ TEST(CommandLineTest, Errors) {
 TEST(CommandLineTest, UsageListsEveryOption) {
     const std::string usage = game::UsageText("crestline");
     for (const char* o : {"--help", "--headless", "--frames", "--seed", "--data-dir", "--content-dir", "--offline",
-                          "--screenshot", "--start-level", "--bot", "--report", "--ads", "--level", "--press", "--ui", "--record-guide"})
+                          "--screenshot", "--start-level", "--bot", "--report", "--ads", "--level", "--press", "--ui", "--record-guide",
+                          "--start-tournament"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 
