@@ -76,12 +76,15 @@ void ThroughFade(std::function<void()> whenBlack) {
     fx->FadeIn();
 }
 
+/// The home page (as the root page when `asRoot`); without one, the page before.
 void OpenHome(AUIManager* ui, bool asRoot) {
-    if (TournamentScreenHooks::openHome) {
-        TournamentScreenHooks::openHome(asRoot);
+    if (!ui) return;
+    if (AUIPanel* home = ui->FindPanel(kHomePanelName)) {
+        ui->OpenPanel(home, true, false);
+        if (asRoot) ui->SetCurrentPanelAsRoot();
         return;
     }
-    if (ui && ui->previousPanels().Count() > 0) ui->ReOpenPreviousPanel();
+    if (ui->previousPanels().Count() > 0) ui->ReOpenPreviousPanel();
 }
 
 }  // namespace
@@ -510,12 +513,14 @@ void TournamentStartPanel::OnStartButtonPressed() {
     const Level* level = gm ? gm->currentLevel.get() : nullptr;
     if (!level || gm->isLoading()) return;  // the nation's level is still loading
     if (PushButton* b = m_startBtn.get()) b->gameObject()->SetActive(false);
-    if (TournamentScreenHooks::openCarTrial && TournamentAdReady(kCarTrialPlacement)) {
-        TournamentScreenHooks::openCarTrial();
-        return;
-    }
+    AUIManager* ui = UIManager.get();
+    if (ui && TournamentAdReady(kCarTrialPlacement))
+        if (AUIPanel* trial = ui->FindPanel(kCarTrialPanelName)) {
+            ui->OpenPanel(trial, true, false);
+            return;
+        }
     gm->StartLevel();
-    if (AUIManager* ui = UIManager.get()) {
+    if (ui) {
         ui->OpenPanel<GamePanel>();
         ui->SetCurrentPanelAsRoot();
     }

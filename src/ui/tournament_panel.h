@@ -5,7 +5,8 @@
 // drawn opponent with its reward, the cooldown after a win counting down on
 // the skip-by-video button, the reroll and the play button; and the page
 // before a tournament race (TournamentStartPanel) with its start and home
-// buttons. Built by BuildTournamentPanel / BuildTournamentStartPanel.
+// buttons. Built by BuildTournamentPanel / BuildTournamentStartPanel; the
+// home page's tournament button opens the map page by its class name.
 
 #include <functional>
 #include <string>
@@ -31,14 +32,10 @@ inline constexpr const char* kSkipCooldownPlacement = "fast_kvtr";
 inline constexpr const char* kRerollPlacement = "mission_kvtr";
 inline constexpr const char* kCarTrialPlacement = "dj_kvtr";
 
-/// How the tournament screens reach what other screens own.
-struct TournamentScreenHooks {
-    /// Opens the home page (as root when `asRoot`); unset: the tournament
-    /// screens go back through the screen history.
-    static inline std::function<void(bool asRoot)> openHome;
-    /// Offers the car trial before a race; it starts the race itself.
-    static inline std::function<void()> openCarTrial;
-};
+/// Pages of other screens the tournament pages open by class name: the home
+/// page, and the car trial offered before a race (it starts the race itself).
+inline constexpr const char* kHomePanelName = "MainPanel";
+inline constexpr const char* kCarTrialPanelName = "TryPanel";
 
 /// One nation's territory on the map.
 class FederationTerritory final : public eng::Component {
