@@ -1,7 +1,6 @@
 #include "opponents/tournament_rules.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "app/game_assets.h"
 #include "app/game_config.h"
@@ -73,15 +72,6 @@ int64_t CoinReward(const GameConfig& config, const std::vector<int32_t>& defeate
 uint32_t CooldownRemaining(uint32_t endTime, uint32_t now, uint32_t length) {
     if (endTime <= now) return 0;
     return std::min(endTime - now, length);
-}
-
-std::string FormatCooldown(uint32_t seconds) {
-    const uint32_t h = (seconds / 3600u) % 24u;
-    const uint32_t m = (seconds / 60u) % 60u;
-    const uint32_t s = seconds % 60u;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02u:%02u:%02u", h, m, s);
-    return text;
 }
 
 DrawState StateOf(const GameDatas& datas, int nationCount) {

@@ -59,9 +59,6 @@ int64_t CoinReward(const GameConfig& config, const std::vector<int32_t>& defeate
 /// when it is over, never more than `length` (the authored cooldown) even
 /// when the clock was set back.
 uint32_t CooldownRemaining(uint32_t endTime, uint32_t now, uint32_t length);
-/// "HH:MM:SS", two digits each; the hours are those of the day, so a
-/// remainder of a day or more wraps.
-std::string FormatCooldown(uint32_t seconds);
 
 /// The player's draw state from the save.
 DrawState StateOf(const GameDatas& datas, int nationCount);

@@ -365,7 +365,7 @@ void TournamentPanel::Update() {
         const uint32_t left =
             tournament::CooldownRemaining(*datas, *config, ApplicationManager::utcTime());
         if (left > 0) {
-            std::string text = tournament::FormatCooldown(left);
+            std::string text = Strings::FormatCountdown(left);
             if (text != m_cooldownText) {
                 m_cooldownText = std::move(text);
                 if (PushButton* b = m_RV_skipCooldownBtn.get()) b->SetText(m_cooldownText);

@@ -87,23 +87,20 @@ TEST(TournamentCooldown, CountsDownAgainstTheClockAndNeverGrowsPastItsLength) {
         const char* what;
         uint32_t now;
         uint32_t left;
-        const char* shown;
     };
     const Case cases[] = {
-        {"one second after the win", kWin + 1, kLength - 1, "07:59:59"},
-        {"at the win", kWin, kLength, "08:00:00"},
-        {"one second before the end", kWin + kLength - 1, 1, "00:00:01"},
-        {"at the end", kWin + kLength, 0, "00:00:00"},
-        {"long after", kWin + 10 * kLength, 0, "00:00:00"},
-        {"the clock set back a day", kWin - 86400, kLength, "08:00:00"},
-        {"the clock set back to 1970", 0, kLength, "08:00:00"},
+        {"one second after the win", kWin + 1, kLength - 1},
+        {"at the win", kWin, kLength},
+        {"one second before the end", kWin + kLength - 1, 1},
+        {"at the end", kWin + kLength, 0},
+        {"long after", kWin + 10 * kLength, 0},
+        {"the clock set back a day", kWin - 86400, kLength},
+        {"the clock set back to 1970", 0, kLength},
     };
     for (const Case& c : cases) {
         const uint32_t left = CooldownRemaining(kWin + kLength, c.now, kLength);
         EXPECT_EQ(left, c.left) << c.what;
-        EXPECT_EQ(FormatCooldown(left), c.shown) << c.what;
     }
-    EXPECT_EQ(FormatCooldown(90061), "01:01:01") << "a day or more wraps its hours";
 }
 
 TEST(TournamentCooldown, ACooldownAcrossMidnightAndAClockSetBackInTheSave) {
