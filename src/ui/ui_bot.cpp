@@ -33,6 +33,9 @@ std::vector<UiBotRow>& UiBotTable() {
         {"GuidePanel", "GuidePlayButton", ""},
         // Panels.
         {"MainPanel", "StartButton", ""},
+        {"TournamentStartPanel", "TournamentStartButton", ""},
+        {"TournamentPanel", "TournamentPlayButton", ""},
+        {"TournamentPanel", "TournamentHomeButton", "TournamentSkipCooldownButton"},
     };
     return rows;
 }

@@ -10,6 +10,7 @@
 #include "engine/widgets/image.h"
 #include "opponents/flag_pictures.h"
 #include "opponents/world_map.h"
+#include "ui/look/item_icons.h"
 #include "ui/look/look.h"
 #include "ui/look/vector_canvas.h"
 #include "ui/tournament_panel.h"
@@ -88,11 +89,7 @@ eng::Color LandColor(bool conquered, bool selected, float pulse) {
 }
 
 eng::SpriteRef ItemIcon(const UnlockableContentPtr& item) {
-    if (!item) return nullptr;
-    if (eng::SpriteRef s = FlagPictures::Find(item->icon.name)) return s;
-    if (const auto* t = std::get_if<NamedTemplate>(&item->contentToLoad))
-        if (eng::SpriteRef s = FlagPictures::Find(t->name())) return s;
-    return IconSprite(item->contentType == UnlockableContentType::FLAG ? Icon::Flag : Icon::Crown);
+    return item ? ItemIconSprite(*item) : nullptr;
 }
 
 void LayoutReward(eng::RectTransform* reward, float spacing) {

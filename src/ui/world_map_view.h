@@ -23,7 +23,7 @@ namespace look::map {
 /// A territory's tint: conquered gold, free green; the drawn opponent pulses
 /// towards the rival red (`pulse` in seconds since it was drawn).
 eng::Color LandColor(bool conquered, bool selected, float pulse);
-/// The icon of an item (a flag item shows its flag).
+/// The icon of an item, as the shop draws it.
 eng::SpriteRef ItemIcon(const UnlockableContentPtr& item);
 /// Lays the reward's coin figure and item side by side, `spacing` apart.
 void LayoutReward(eng::RectTransform* reward, float spacing);

@@ -1,18 +1,24 @@
 // The tournament's rules apart from the screens: the opponent draw and the
 // reroll, the coins of a conquest, the cooldown against a clock that jumps,
-// and the map outlines' checks.
+// the map outlines' checks, and the shipped nations.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
+#include "app/authored_content.h"
 #include "app/game_assets.h"
 #include "app/game_config.h"
 #include "app/game_datas.h"
+#include "content/content.h"
 #include "engine/platform/clock.h"
 #include "opponents/tournament_rules.h"
 #include "opponents/world_map.h"
@@ -217,6 +223,52 @@ TEST_F(WorldMapFile, EveryProblemNamesTheFileAndThePlace) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.what << ": " << error;
         EXPECT_NE(error.find(path.filename().string()), std::string::npos)
             << c.what << ": " << error;
+    }
+}
+
+}  // namespace
+
+// --- the shipped nations ----------------------------------------------------------------------
+
+namespace {
+
+TEST(ShippedNations, TwelveOrMoreNationsEachWithItsOwnLevelItemTerritoryAndFraming) {
+    ASSERT_TRUE(game::LoadContent(CRESTLINE_DATA_DIR));
+    const game::GameAssets& assets = game::Authored().assets;
+    const auto& nations = assets.listNationInfos;
+    ASSERT_GE(nations.size(), 12u);
+    game::WorldMap map;
+    std::string error;
+    ASSERT_TRUE(game::LoadWorldMap(
+        std::filesystem::path(CRESTLINE_DATA_DIR) / game::WorldMap::kFile, assets, map, error))
+        << error;
+    std::set<std::string> levels, grounds, flags;
+    std::set<const game::UnlockableContentScriptable*> items;
+    for (size_t i = 0; i < nations.size(); ++i) {
+        const game::NationInfo& n = nations[i];
+        EXPECT_TRUE(levels.insert(n.level.name()).second)
+            << n.name << ": a level another nation races";
+        // Its own ground: no two nations' level files share a curve.
+        std::string file = n.level.name().substr(n.level.name().find('_') + 1);
+        for (char& c : file) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::ifstream in(std::filesystem::path(CRESTLINE_DATA_DIR) / "levels" /
+                         ("tournament_" + file + ".json"));
+        ASSERT_TRUE(in) << n.name << ": no level file for " << n.level.name();
+        const nlohmann::json level = nlohmann::json::parse(in);
+        EXPECT_TRUE(grounds.insert(level["spawner"]["curve"].dump()).second)
+            << n.name << ": the same ground as another nation's level";
+        ASSERT_NE(n.unlockableContent, nullptr) << n.name;
+        EXPECT_TRUE(items.insert(n.unlockableContent.get()).second)
+            << n.name << ": an item another nation pays";
+        EXPECT_EQ(n.unlockableContent->contentType, game::UnlockableContentType::FLAG) << n.name;
+        EXPECT_EQ(n.unlockableContent->claimType, game::ClaimType::Tournament) << n.name;
+        EXPECT_TRUE(flags.insert(n.flagSprite.name).second) << n.name;
+        // The framing puts the nation's flag at the middle of the map area.
+        const game::MapTerritory* t = map.TerritoryOf(static_cast<int>(i));
+        ASSERT_NE(t, nullptr) << n.name;
+        const eng::Vec2 shown = n.zoomOffset + t->label * n.zoomLvl;
+        EXPECT_LT(std::abs(shown.x) + std::abs(shown.y), 3.f) << n.name << " is framed off centre";
+        EXPECT_GT(n.zoomLvl, 0.5f) << n.name;
     }
 }
 

@@ -1,8 +1,9 @@
-// Tournaments in the real game, headless, through the UI driver: the map
-// page draws an opponent, play leads to the start page with the nation's
-// level, the smart bot wins the race, the conquest and the cooldown are
-// booked; a visit during the cooldown counts it down and a video skips it;
-// a restart of the game keeps the conquests and the cooldown.
+// Tournaments in the real game, headless, through the UI driver: the home
+// nation chosen in the settings, the unlock dialog of the home page leading
+// to the map, an opponent drawn, play leading to the start page over the
+// nation's level, the smart bot winning the race, the conquest and the
+// cooldown booked; the map during the cooldown counting it down, a restart
+// keeping conquests and cooldown, a video skipping it and a second race.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "play_session.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/main_scene_ui.h"
 #include "ui/tournament_panel.h"
 #include "vehicle/fx_manager.h"
 
@@ -53,6 +55,19 @@ class TournamentScenario : public ::testing::Test {
         session->OpenFromFirstScene();
         ASSERT_TRUE(session->WaitForLevel(20.0)) << "the main scene never loaded a level";
     }
+    /// Quits (saving as a quit does) and starts again on the same files at `now`.
+    void Restart(game::PublisherServices::AdMode ads, uint32_t now) {
+        game::ApplicationManager::SaveGameDatas();
+        session->Frames(90);  // the save is written a second later
+        const std::filesystem::path saved = std::filesystem::temp_directory_path() /
+                                            ("crestline-tournament-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(saved);
+        std::filesystem::copy(session->root(), saved, std::filesystem::copy_options::recursive);
+        session.reset();
+        eng::Clock::SetOverride(now);
+        Open(ads, saved);
+        std::filesystem::remove_all(saved);
+    }
     game::TournamentPanel* OpenMap() {
         game::AUIManager* ui = game::AUIManager::Current();
         auto* panel = ui->OpenPanel<game::TournamentPanel>();
@@ -73,14 +88,38 @@ class TournamentScenario : public ::testing::Test {
     std::unique_ptr<test::PlaySession> session;
 };
 
-TEST_F(TournamentScenario, DrawPlayWinAndTheConquestWithItsCooldownSurviveARestart) {
+TEST_F(TournamentScenario, FromTheUnlockThroughAConquestToASkippedCooldownAcrossRestarts) {
     Open(game::PublisherServices::AdMode::Ready);
     game::GameDatas* datas = session->datas();
-    datas->SetSelectedNationIndex(0);
+    ASSERT_TRUE(session->RunUntil([] { return UiDriver::CurrentPanel() == "MainPanel"; }, 10.0));
+
+    // The home nation, chosen in the settings' flag choice.
+    session->Frames(60);
+    Press("HomeSettingsButton");
+    Press("SettingsFlagButton");
+    ASSERT_EQ(UiDriver::CurrentPopup(), "SelectFlagPopup");
+    Press("FlagSelector0");
+    Press("SelectFlagConfirmButton");
+    EXPECT_EQ(datas->selectedNationIndex(), 0);
+
+    // Seven levels won: at the next start the home page unlocks tournaments
+    // and its dialog leads to the map.
+    datas->SetTotalLevelDoneCount(7);
+    datas->SetGarageIsUnlocked(true);  // unlocked on the way
+    Restart(game::PublisherServices::AdMode::Ready, kNow);
+    datas = session->datas();
+    ASSERT_TRUE(
+        session->RunUntil([] { return UiDriver::CurrentPopup() == "UnlockTournamentPopup"; }, 15.0))
+        << "no tournament unlock dialog";
+    session->Frames(30);
+    Press("UnlockTournamentPopupOkButton");
+    ASSERT_TRUE(
+        session->RunUntil([] { return UiDriver::CurrentPanel() == "TournamentPanel"; }, 5.0))
+        << "the unlock dialog did not lead to the map";
+    session->Frames(60);  // the territories' statuses, one after another
+    auto* map = game::AUIManager::Current()->GetPanel<game::TournamentPanel>();
 
     // First visit: no cooldown, an opponent is drawn at once.
-    game::TournamentPanel* map = OpenMap();
-    ASSERT_NE(map, nullptr);
     EXPECT_TRUE(map->isCoolDownFinished());
     const int opponent = datas->lastRndOpponentNationIndex();
     ASSERT_GE(opponent, 1) << "no opponent, or the home nation was drawn";
@@ -114,15 +153,20 @@ TEST_F(TournamentScenario, DrawPlayWinAndTheConquestWithItsCooldownSurviveAResta
     ASSERT_TRUE(
         session->RunUntil([&] { return session->gm()->gameState == GameState::EndGame; }, 120.0))
         << "the smart bot did not finish " << nation.level.name();
-    const auto defeated = datas->nationsDefeated();
-    ASSERT_EQ(defeated, (std::vector<int32_t>{opponent})) << "the race was not won";
+    ASSERT_EQ(datas->nationsDefeated(), (std::vector<int32_t>{opponent})) << "the race was not won";
     EXPECT_EQ(datas->tournamentCooldownRemainingTime(), kNow + cooldown());
 
-    // The win popup clears the opponent; back on the map the cooldown runs.
+    // Back home, as the result does; the map shows the conquest and the
+    // cooldown counting down on the skip button.
     datas->SetLastRndOpponentNationIndex(-1);
-    game::AUIManager::Current()->CloseActivePopup(true);
+    game::MainSceneManager::Current()->ReturnHome(true);
+    ASSERT_TRUE(session->RunUntil([] { return UiDriver::CurrentPanel() == "MainPanel"; }, 10.0));
     eng::Clock::SetOverride(kNow + 1);
-    map = OpenMap();
+    session->Frames(90);
+    Press("TournamentButton");
+    ASSERT_TRUE(
+        session->RunUntil([] { return UiDriver::CurrentPanel() == "TournamentPanel"; }, 5.0));
+    session->Frames(60);
     EXPECT_FALSE(map->isCoolDownFinished());
     EXPECT_EQ(datas->lastRndOpponentNationIndex(), -1)
         << "with a skip video ready no opponent is drawn";
@@ -133,20 +177,17 @@ TEST_F(TournamentScenario, DrawPlayWinAndTheConquestWithItsCooldownSurviveAResta
     EXPECT_FALSE(Shown("TournamentPlayButton"));
     EXPECT_EQ(UiDriver::TextOf("TournamentSkipCooldownButton"), "07:59:59");
 
-    // The game restarts: conquests and cooldown are as they were.
-    game::ApplicationManager::SaveGameDatas();
-    session->Frames(90);  // the save is written a second later
-    const std::filesystem::path saved = std::filesystem::temp_directory_path() /
-                                        ("crestline-tournament-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(saved);
-    std::filesystem::copy(session->root(), saved, std::filesystem::copy_options::recursive);
-    session.reset();
-    eng::Clock::SetOverride(kNow + 3600);
-    Open(game::PublisherServices::AdMode::Ready, saved);
-    std::filesystem::remove_all(saved);
+    // The game restarts an hour later: conquests and cooldown are as they were.
+    Restart(game::PublisherServices::AdMode::Ready, kNow + 3600);
     datas = session->datas();
     EXPECT_EQ(datas->nationsDefeated(), (std::vector<int32_t>{opponent}));
-    map = OpenMap();
+    ASSERT_TRUE(session->RunUntil([] { return UiDriver::CurrentPanel() == "MainPanel"; }, 10.0));
+    session->Frames(90);
+    Press("TournamentButton");
+    ASSERT_TRUE(
+        session->RunUntil([] { return UiDriver::CurrentPanel() == "TournamentPanel"; }, 5.0));
+    session->Frames(60);
+    map = game::AUIManager::Current()->GetPanel<game::TournamentPanel>();
     EXPECT_EQ(UiDriver::TextOf("TournamentSkipCooldownButton"), "07:00:00");
     EXPECT_TRUE(map->territory(opponent)->tickShown());
 
@@ -163,6 +204,12 @@ TEST_F(TournamentScenario, DrawPlayWinAndTheConquestWithItsCooldownSurviveAResta
     session->Frames(5);
     EXPECT_TRUE(Shown("TournamentPlayButton"));
     EXPECT_EQ(UiDriver::TextOf("RewardCoinsText"), "+750") << "one conquest so far";
+
+    // And race again.
+    Press("TournamentPlayButton");
+    ASSERT_TRUE(session->RunUntil(
+        [&] { return UiDriver::CurrentPanel() == "TournamentStartPanel" && session->car(); },
+        10.0));
 }
 
 TEST_F(TournamentScenario, DuringTheCooldownWithoutAVideoAnOpponentIsDrawnAtOnce) {
