@@ -274,6 +274,13 @@ void TournamentPanel::RefreshMenuState() {
     GameDatas* datas = Datas();
     if (!datas) return;
     const int opponent = datas->lastRndOpponentNationIndex();
+    if (opponent >= 0 && opponent == datas->selectedNationIndex() && NationCount() > 1) {
+        // The home nation was chosen after this draw: it does not race itself.
+        if (FederationTerritory* t = territory(opponent)) t->SelectNation(false);
+        datas->SetLastRndOpponentNationIndex(-1);
+        RefreshMenuState();
+        return;
+    }
     if (opponent < 0 || !Nation(opponent)) {
         if (PushButton* b = m_playBtn.get()) b->gameObject()->SetActive(false);
         if (PushButton* b = m_RV_ChangeFederationBtn.get()) b->gameObject()->SetActive(false);

@@ -231,3 +231,18 @@ TEST_F(TournamentScenario, DuringTheCooldownWithoutAVideoAnOpponentIsDrawnAtOnce
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TournamentScenario, AnOpponentThatBecameTheHomeNationIsDrawnAgain) {
+    Open(game::PublisherServices::AdMode::None);
+    game::GameDatas* datas = session->datas();
+    datas->SetLastRndOpponentNationIndex(2);
+    datas->SetSelectedNationIndex(2);  // chosen in the settings after the draw
+    OpenMap();
+    EXPECT_GE(datas->lastRndOpponentNationIndex(), 0);
+    EXPECT_NE(datas->lastRndOpponentNationIndex(), 2);
+    EXPECT_TRUE(Shown("TournamentPlayButton"));
+}
+
+}  // namespace
