@@ -3,6 +3,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,9 +31,23 @@
 
 namespace {
 
+// The content folder when none is given: an installed game's own
+// <prefix>/share/crestline beside its bin folder (found from the running
+// executable, so a copy installed into any staging root runs from there),
+// else the source tree's data folder of a build-tree program.
+std::string DefaultContentDir() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "crestline";
+        if (std::filesystem::is_regular_file(installed / "levels.json", ec)) return installed.string();
+    }
+    return CRESTLINE_DEFAULT_CONTENT_DIR;
+}
+
 int Run(const game::Options& options) {
     eng::Application::SetHeadless(options.headless);
-    eng::Application::SetContentPath(options.contentDir.empty() ? CRESTLINE_DEFAULT_CONTENT_DIR : options.contentDir);
+    eng::Application::SetContentPath(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
     const uint64_t seed = options.seed ? *options.seed
                                        : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     eng::Random::Seed(seed);
@@ -44,6 +60,7 @@ int Run(const game::Options& options) {
         eng::LogWarning("Progress will not be saved in this run: the data folder cannot be written");
     }
 
+    eng::LogInfo("Game content from " + eng::Application::contentPath());
     // Authored content first: a broken content file stops start-up here.
     if (!game::LoadContent(eng::Application::contentPath())) return 1;
 
@@ -137,7 +154,7 @@ int main(int argc, char** argv) {
         const game::Options& o = parsed.options;
         const std::string dir = !o.checkContentDir.empty() ? o.checkContentDir
                                 : !o.contentDir.empty()    ? o.contentDir
-                                                           : CRESTLINE_DEFAULT_CONTENT_DIR;
+                                                           : DefaultContentDir();
         // The check sets the game up on the content as start-up does: it
         // needs the engine (headless, nothing is run).
         game::RuntimeConfig config;
