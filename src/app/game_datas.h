@@ -58,8 +58,8 @@ class GameDatas {
     /// Raised with the newly equipped item when the equipped item of a kind changes.
     static inline eng::Event<const UnlockableContentPtr&> onEquipUnlockableContentAction;
     /// Raised with the selected car item when its upgrades must be applied to
-    /// the car of the current level (UpgradeCars, TryCars). The level code
-    /// subscribes and calls the car controller's SetupCarUpgrades.
+    /// the car of the current level (UpgradeCars, TryCars). The player's car
+    /// controller subscribes while it lives and calls its SetupCarUpgrades.
     static inline eng::Event<const UnlockableContentPtr&> onApplyCarUpgrades;
     /// Raised with (type, index) when UnlockContent adds an item the player did not own.
     static inline eng::Event<UnlockableContentType, int> onContentUnlocked;

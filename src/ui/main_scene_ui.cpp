@@ -15,6 +15,7 @@
 #include "level/main_scene.h"
 #include "opponents/fake_id.h"
 #include "ui/ad_hooks.h"
+#include "ui/car_preview.h"
 #include "ui/framework/back_key.h"
 #include "ui/framework/processing_popup.h"
 #include "ui/framework/strings.h"
@@ -273,6 +274,8 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
 
     eng::GameObject* panels = eng::CreateUiObject("Panels", root->transform());
     eng::EnsureRectTransform(*panels)->SetStretchFull();
+    // The car preview's frame draws over the pages that show it, under the popups.
+    BuildCarPreview(root->transform());
     eng::GameObject* popups = eng::CreateUiObject("Popups", root->transform());
     eng::EnsureRectTransform(*popups)->SetStretchFull();
     // The bars draw over the popups: the coins count up over the result.

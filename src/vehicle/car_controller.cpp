@@ -97,12 +97,17 @@ void CarController::Awake() {
     if (IsOpponent()) return;
     m_equipConnection = GameDatas::onEquipUnlockableContentAction.Add(
         [this](const UnlockableContentPtr& content) { OnEquipUnlockableContent(content); });
+    // An upgrade bought (or a trial taken) while the car is in the level is
+    // on the road at once.
+    m_upgradeConnection = GameDatas::onApplyCarUpgrades.Add(
+        [this](const UnlockableContentPtr& car) { SetupCarUpgrades(car); });
     if (ICarHost* host = CarHost::Get()) host->SetDefaultAudioListenerEnabled(false);
 }
 
 void CarController::OnDestroy() {
     if (!IsOpponent()) {
         m_equipConnection.Disconnect();
+        m_upgradeConnection.Disconnect();
         if (ICarHost* host = CarHost::Get()) host->SetDefaultAudioListenerEnabled(true);
     }
     DestroyTrails();

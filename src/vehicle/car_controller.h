@@ -239,6 +239,7 @@ class CarController : public eng::Component {
     void TintOpponentModel();
 
     eng::ScopedConnection m_equipConnection;
+    eng::ScopedConnection m_upgradeConnection;  ///< GameDatas::onApplyCarUpgrades (player only)
 };
 
 }  // namespace game
