@@ -95,7 +95,8 @@ void CarPreview::OnDestroy() {
     m_backTween.Kill();
     m_glowTween.Kill();
     m_canvasGroupTween.Kill();
-    if (eng::Transform* stand = m_stand.get()) eng::Destroy(stand->gameObject());
+    if (eng::Transform* stand = m_stand.get())
+        eng::Destroy((stand->parent() ? stand->parent() : stand)->gameObject());
 }
 
 eng::GameObject* CarPreview::Instantiate(const UnlockableContentPtr& item, eng::Transform* parent) {
@@ -142,7 +143,9 @@ void CarPreview::SetUp() {
 }
 
 void CarPreview::SetStandActive(bool active) {
-    if (eng::Transform* stand = m_stand.get()) stand->gameObject()->SetActive(active);
+    // The turning part hangs from the stand's root, which holds the camera too.
+    if (eng::Transform* stand = m_stand.get())
+        (stand->parent() ? stand->parent() : stand)->gameObject()->SetActive(active);
 }
 
 void CarPreview::ShowPreview(MenuType menuType) {
@@ -432,6 +435,9 @@ CarPreview* BuildCarPreview(eng::Transform* uiParent) {
     camera->cullingMask = 1u << CarPreview::kPreviewLayer;
     camera->clearFlags = eng::CameraClearFlags::SolidColor;
     stand->SetLayerRecursive(CarPreview::kPreviewLayer);
+    // Nothing draws until a page shows the preview and the frame is placed.
+    camera->SetEnabled(false);
+    stand->SetActive(false);
 
     CarPreview* preview = root->AddComponent<CarPreview>();
     CarPreview::Parts parts;
