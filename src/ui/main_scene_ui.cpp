@@ -34,6 +34,7 @@
 #include "ui/win_popup.h"
 #include "ui/tournament_panel.h"
 #include "opponents/world_map.h"
+#include "ui/shop_panel.h"
 #include "vehicle/fx_manager.h"
 
 namespace game {
@@ -286,6 +287,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     ui->AddPanel(BuildGamePanel(panels->transform()));
     ui->AddPanel(BuildTournamentPanel(panels->transform(), LoadedWorldMap()));
     ui->AddPanel(BuildTournamentStartPanel(panels->transform()));
+    ui->AddPanel(BuildShopPanel(panels->transform()));
     ui->AddTopCanvas(BuildMoneyTopCanvas(bars->transform()));
     ui->AddTopCanvas(BuildOptionsTopCanvas(bars->transform()));
     ui->AddPopup(BuildWinPopup(popups->transform()));

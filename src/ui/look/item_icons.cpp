@@ -179,17 +179,24 @@ bool DrawItem(VC& c, const UnlockableContentScriptable& item) {
 
 }  // namespace
 
+eng::Bitmap DrawItemIcon(const UnlockableContentScriptable& item, bool* complete) {
+    VectorCanvas c(kItemIconPixels);
+    const bool drawn = DrawItem(c, item);
+    if (complete) *complete = drawn;
+    c.DropShadow(4.f, {0.f, 2.5f}, 0.4f);
+    return c.Take();
+}
+
 eng::SpriteRef ItemIconSprite(const UnlockableContentScriptable& item) {
     // Keyed by what is drawn, so items sharing a look share the icon.
     static std::map<std::string, eng::SpriteRef> cache;
     const std::string key = std::string(ToString(item.contentType)) + ":" + ContentName(item);
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
-    VectorCanvas c(kItemIconPixels);
-    const bool complete = DrawItem(c, item);
-    c.DropShadow(4.f, {0.f, 2.5f}, 0.4f);
-    auto texture = eng::Texture::FromBitmap(c.Take());
+    bool complete = true;
+    auto texture = eng::Texture::FromBitmap(DrawItemIcon(item, &complete));
     texture->name = key;
     eng::SpriteRef sprite = eng::Sprite::Create(texture, {0.f, 0.f, 1.f, 1.f}, eng::Vec4(0.f), key);
+    // A design flag drawn before its design was read is drawn again later.
     if (complete) cache[key] = sprite;
     return sprite;
 }

@@ -10,6 +10,7 @@
 
 #include "app/enums.h"
 #include "app/unlockable_content.h"
+#include "engine/render/bitmap.h"
 #include "engine/widgets/sprite.h"
 
 namespace game {
@@ -19,6 +20,10 @@ namespace game {
 eng::SpriteRef ItemIconSprite(UnlockableContentType type, int index);
 /// The icon of `item`.
 eng::SpriteRef ItemIconSprite(const UnlockableContentScriptable& item);
+
+/// Draws the icon of `item` afresh (no cache): kItemIconPixels square.
+/// `complete` (if given) is false when part of the look is not known yet.
+eng::Bitmap DrawItemIcon(const UnlockableContentScriptable& item, bool* complete = nullptr);
 
 /// Icon side in texels.
 inline constexpr int kItemIconPixels = 144;
