@@ -22,7 +22,9 @@
 #include "content/vehicle_looks.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/input/fake_input.h"
 #include "engine/render/material.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer_component.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/text.h"
@@ -35,6 +37,8 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/shop_panel.h"
 #include "vehicle/car_body.h"
+#include "vehicle/tire.h"
+#include "vehicle/trail_effect.h"
 
 namespace {
 
@@ -149,6 +153,43 @@ TEST_F(ShopScenario, ARandomBodyWonAndEquippedInTheShopIsWornByTheLevelsCar) {
     // And it is saved.
     const std::string saved = FileBytes(SaveFile());
     EXPECT_NE(saved.find("\"selectedBody\":" + std::to_string(won)), std::string::npos);
+}
+
+TEST_F(ShopScenario, ATrailEquippedInTheShopIsThrownByTheLevelsCarWhileItDrives) {
+    ASSERT_TRUE(datas().UnlockContent(UnlockableContentType::FX, 1));
+    const game::UnlockableContentPtr sparks =
+        datas().GetUnlockableContent(UnlockableContentType::FX, 1);
+    OpenShop();
+    Press("ShopTabFx");
+    Press("Shop_FxSkin1Btn");
+    EXPECT_EQ(datas().selectedFx(), 1);
+    game::TrailEffect* trail = session->car()->GetComponent<game::TrailEffect>();
+    ASSERT_NE(trail, nullptr) << "the player's car carries the trail effect";
+    ASSERT_NE(trail->effect(), nullptr) << "equipped while the level waits: on at once";
+    EXPECT_EQ(trail->effect()->name, std::get<game::NamedTemplate>(sparks->contentToLoad).name());
+
+    Press("ShopBackButton");
+    ASSERT_TRUE(session->RunUntil([&] { return UiDriver::CurrentPanel() == "MainPanel"; }, 3.0));
+    session->Frames(60);
+    ASSERT_TRUE(session->RunUntil([&] { return UiDriver::Press("StartButton"); }, 5.0));
+    ASSERT_TRUE(session->RunUntil(
+        [&] { return session->gm()->gameState == game::GameState::InGame; }, 10.0));
+    trail = session->car()->GetComponent<game::TrailEffect>();
+    ASSERT_NE(trail, nullptr);
+    session->Frames(30);
+    EXPECT_FALSE(trail->emitting()) << "a standing car throws nothing";
+    eng::FakeInput::TouchBegin(0, {270.f, 700.f});  // the player holds the screen: the car drives
+    EXPECT_TRUE(session->RunUntil([&] { return trail->emitting(); }, 6.0))
+        << "the gripping back wheel never threw the effect";
+    // It follows the back wheel, under its centre.
+    const eng::Vec3 wheel = session->car()->backTire()->transform()->position();
+    const eng::Vec3 at = trail->effect()->transform()->position();
+    EXPECT_NEAR(at.x, wheel.x, 0.5f);
+    EXPECT_LT(at.y, wheel.y);
+    eng::FakeInput::TouchEnd(0);
+    // "No trail" takes it off.
+    ASSERT_TRUE(game::TryEquipItem(datas(), UnlockableContentType::FX, 0));
+    EXPECT_EQ(trail->effect(), nullptr);
 }
 
 TEST_F(ShopScenario, TheRandomUnlockLandsOnlyOnLockedCoinItemsUntilNoneIsLeft) {

@@ -10,13 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/input/fake_input.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/widgets/rect_transform.h"
 #include "play_session.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/shop_panel.h"
+#include "vehicle/trail_effect.h"
 
 namespace {
 
@@ -94,6 +97,29 @@ TEST(ShopWindow, EachTabShowsTheTitleThePreviewTheTabsTheItemsAndTheRandomUnlock
     for (size_t a = 0; a < grids.size(); ++a)
         for (size_t b = a + 1; b < grids.size(); ++b)
             EXPECT_NE(grids[a], grids[b]) << tabs[a] << " and " << tabs[b] << " show the same grid";
+
+    // A trail bought and equipped is thrown from the back wheel in the race.
+    game::GameDatas& datas = *session.datas();
+    ASSERT_TRUE(datas.UnlockContent(game::UnlockableContentType::FX, 1));
+    ASSERT_TRUE(game::UiDriver::Press("Shop_FxSkin1Btn"));
+    session.Frames(5);
+    ASSERT_EQ(datas.selectedFx(), 1);
+    ASSERT_TRUE(game::UiDriver::Press("ShopBackButton"));
+    ASSERT_TRUE(
+        session.RunUntil([&] { return game::UiDriver::CurrentPanel() == "MainPanel"; }, 3.0));
+    session.Frames(60);
+    ASSERT_TRUE(session.RunUntil([&] { return game::UiDriver::Press("StartButton"); }, 5.0));
+    ASSERT_TRUE(
+        session.RunUntil([&] { return session.gm()->gameState == game::GameState::InGame; }, 10.0));
+    eng::FakeInput::TouchBegin(0, {270.f, 700.f});
+    session.Frames(150);
+    const game::TrailEffect* trail = session.car()->GetComponent<game::TrailEffect>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_NE(trail->effect(), nullptr);
+    test::CaptureFrame(session, "shop-trail.png");
+    eng::FakeInput::TouchEnd(0);
+    EXPECT_GT(trail->effect()->GetComponent<eng::ParticleSystem>()->particleCount(), 5)
+        << "no sparks behind the car";
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ void DrawTrailEffect(VC& c, const TrailEffectLook& fx) {
         const float t = static_cast<float>(i) / 9.f;
         const V p{34.f + 56.f * t, 66.f - 44.f * t + 8.f * std::sin(t * kPi * 2.f)};
         const float grow = 1.f + (fx.grow - 1.f) * t;
-        const float r = std::clamp(4.f + fx.size * 40.f * grow * (1.f - 0.35f * t), 2.5f, 13.f);
+        const float r = std::clamp(4.f + fx.size * 22.f * grow * (1.f - 0.35f * t), 2.5f, 13.f);
         Color col = t < 0.4f ? Mix(fx.head, fx.middle, t / 0.4f)
                              : Mix(fx.middle, fx.tail, (t - 0.4f) / 0.6f);
         col.a = 1.f - 0.55f * t;
