@@ -35,6 +35,7 @@
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/main_panel.h"
 #include "ui/shop_panel.h"
 #include "vehicle/car_body.h"
 #include "vehicle/tire.h"
@@ -374,6 +375,37 @@ TEST_F(ShopScenario, TabsArePagedAndTheArrowsWrapRound) {
     OpenShop();
     EXPECT_EQ(shop()->currentTabIndex(), 3);
     EXPECT_EQ(shop()->currentPageIndex(), page);
+}
+
+TEST_F(ShopScenario, TheHomePagesShopBadgeSaysWhetherACoinItemIsWithinReach) {
+    const auto backHome = [&] {
+        Press("ShopBackButton");
+        ASSERT_TRUE(
+            session->RunUntil([&] { return UiDriver::CurrentPanel() == "MainPanel"; }, 3.0));
+        session->Frames(30);
+    };
+    const int first = game::CurrentGameSettings().firstBuyPrice;
+    struct Case {
+        uint64_t coins;
+        bool badge;
+    };
+    const Case cases[] = {{0, false},
+                          {static_cast<uint64_t>(first - 1), false},
+                          {static_cast<uint64_t>(first), true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coins);
+        datas().SetSoftCurrency(c.coins);
+        OpenShop();  // and back: the home page refreshes its badges when shown
+        backHome();
+        EXPECT_EQ(ui()->GetPanel<game::MainPanel>()->shopBadgeShown(), c.badge);
+    }
+    // Spending the coins on a body takes the badge away.
+    OpenShop();
+    Press("Shop_UnlockRndBtn - Body");
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(datas().softCurrency(), 0u);
+    backHome();
+    EXPECT_FALSE(ui()->GetPanel<game::MainPanel>()->shopBadgeShown());
 }
 
 TEST_F(ShopScenario, EveryLockedCoinItemIsAsLikelyToBeDrawn) {
