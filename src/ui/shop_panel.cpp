@@ -9,6 +9,7 @@
 #include "app/game_datas.h"
 #include "app/global_date.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/texture.h"
@@ -934,8 +935,14 @@ SkinBtn* ShopPanel::CreateButton(const UnlockableContentPtr& item, eng::RectTran
     return skin;
 }
 
+void ItemIconWarmer::Update() {
+    // A run without a picture draws icons only when a page asks for them.
+    if (eng::Application::skipsInvisibleWork() || !DrawNextItemIcon()) SetEnabled(false);
+}
+
 ShopPanel* BuildShopPanel(eng::Transform* parent) {
     using namespace look;
+    eng::CreateUiObject("ShopIconWarmer", parent)->AddComponent<ItemIconWarmer>();
     eng::GameObject* root = eng::CreateUiObject("ShopPanel", parent);
     eng::EnsureRectTransform(*root)->SetStretchFull();
     ShopPanel::Parts parts;

@@ -280,7 +280,15 @@ class ShopPanel final : public AUIPanel {
     eng::Handle<SkinBtn> m_hopOn;
 };
 
-/// The shop page, hidden, under `parent` (the screens' panel layer).
+/// Draws the catalogue's icons ahead, one a frame, while the shop is not
+/// open; it switches itself off when they are all drawn.
+class ItemIconWarmer final : public eng::Component {
+  public:
+    void Update() override;
+};
+
+/// The shop page, hidden, under `parent` (the screens' panel layer), and
+/// beside it the icon warmer.
 ShopPanel* BuildShopPanel(eng::Transform* parent);
 
 }  // namespace game

@@ -187,10 +187,38 @@ eng::Bitmap DrawItemIcon(const UnlockableContentScriptable& item, bool* complete
     return c.Take();
 }
 
+namespace {
+
+std::map<std::string, eng::SpriteRef>& IconCache() {
+    static std::map<std::string, eng::SpriteRef> cache;
+    return cache;
+}
+
+std::string IconKey(const UnlockableContentScriptable& item) {
+    return std::string(ToString(item.contentType)) + ":" + ContentName(item);
+}
+
+}  // namespace
+
+bool DrawNextItemIcon() {
+    const GameAssets* assets = ApplicationManager::assets();
+    if (!assets) return false;
+    for (UnlockableContentType type :
+         {UnlockableContentType::BODY, UnlockableContentType::WHEEL, UnlockableContentType::FLAG,
+          UnlockableContentType::FX, UnlockableContentType::CAR})
+        for (const UnlockableContentPtr& item : assets->ItemsOf(type))
+            if (item && !IconCache().count(IconKey(*item))) {
+                ItemIconSprite(*item);
+                // A flag whose design is not known yet stays undrawn: give up on it.
+                return IconCache().count(IconKey(*item)) > 0;
+            }
+    return false;
+}
+
 eng::SpriteRef ItemIconSprite(const UnlockableContentScriptable& item) {
     // Keyed by what is drawn, so items sharing a look share the icon.
-    static std::map<std::string, eng::SpriteRef> cache;
-    const std::string key = std::string(ToString(item.contentType)) + ":" + ContentName(item);
+    auto& cache = IconCache();
+    const std::string key = IconKey(item);
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
     bool complete = true;
     auto texture = eng::Texture::FromBitmap(DrawItemIcon(item, &complete));

@@ -25,6 +25,11 @@ eng::SpriteRef ItemIconSprite(const UnlockableContentScriptable& item);
 /// `complete` (if given) is false when part of the look is not known yet.
 eng::Bitmap DrawItemIcon(const UnlockableContentScriptable& item, bool* complete = nullptr);
 
+/// Draws the next icon of the live catalogue not drawn yet (one per call);
+/// false once every icon is drawn. Screens call it once a frame while idle,
+/// so that opening the shop finds every icon ready.
+bool DrawNextItemIcon();
+
 /// Icon side in texels.
 inline constexpr int kItemIconPixels = 144;
 
