@@ -31,10 +31,10 @@
 #include "ui/result_flow.h"
 #include "ui/select_flag_popup.h"
 #include "ui/settings_popup.h"
-#include "ui/win_popup.h"
 #include "ui/tournament_panel.h"
 #include "opponents/world_map.h"
 #include "ui/shop_panel.h"
+#include "ui/win_popup.h"
 #include "vehicle/fx_manager.h"
 
 namespace game {
