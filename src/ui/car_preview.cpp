@@ -31,7 +31,7 @@ namespace {
 constexpr float kFadeTime = 0.3f;
 constexpr float kMoveTime = 0.5f;
 constexpr float kColorTime = 0.3f;
-constexpr eng::Vec2 kFrameSize{940.f, 560.f};
+constexpr eng::Vec2 kFrameSize{940.f, 540.f};
 /// The stand turns to and fro round a three-quarter view of the car.
 constexpr float kStandYaw = -28.f;
 constexpr float kStandSwing = 22.f;  ///< degrees either side
@@ -148,8 +148,9 @@ void CarPreview::SetStandActive(bool active) {
         (stand->parent() ? stand->parent() : stand)->gameObject()->SetActive(active);
 }
 
-void CarPreview::ShowPreview(MenuType menuType) {
+void CarPreview::ShowPreview(MenuType menuType, const eng::Component* user) {
     SetUp();
+    m_user = const_cast<eng::Component*>(user);
     eng::GameObject* area = m_panelContainerParent.get();
     if (area && area->activeSelf() && gameObject()->activeSelf()) {
         ChangeCanvasPreview(menuType, true);
@@ -200,6 +201,7 @@ void CarPreview::ChangeCanvasPreview(MenuType menuType, bool showTween) {
 }
 
 void CarPreview::HidePreview() {
+    m_user.reset();
     m_containerPosTween.Kill();
     m_backTween.Kill();
     m_glowTween.Kill();
@@ -288,6 +290,14 @@ void CarPreview::EquipUnlockableContent(const UnlockableContentPtr& content) {
 }
 
 void CarPreview::LateUpdate() {
+    if (m_user) {
+        const eng::Component* user = m_user.get();
+        if ((!user || !user->gameObject()->activeInHierarchy()) && !m_canvasGroupTween.IsActive() &&
+            isShown()) {
+            m_user.reset();
+            HidePreview();
+        }
+    }
     m_turn += eng::Time::unscaledDeltaTime();
     if (eng::Transform* stand = m_stand.get()) {
         const float yaw =
@@ -326,6 +336,20 @@ void FrameRing::PopulateMesh(std::vector<eng::UiVertex>& out) const {
     AddQuad(out, eng::Rect(r.x, r.y, r.width, t), uv, color);                 // bottom
     AddQuad(out, eng::Rect(r.x, r.y + t, t, r.height - 2.f * t), uv, color);  // left
     AddQuad(out, eng::Rect(r.x + r.width - t, r.y + t, t, r.height - 2.f * t), uv, color);
+}
+
+void FrameVeil::PopulateMesh(std::vector<eng::UiVertex>& out) const {
+    eng::RectTransform* rt = rectTransform();
+    if (!rt) return;
+    const eng::Rect r = rt->rect();
+    const eng::Rect uv(0.f, 0.f, 1.f, 1.f);
+    const float holeTop = hole.y + hole.height, holeRight = hole.x + hole.width;
+    const float top = r.y + r.height, right = r.x + r.width;
+    if (top > holeTop) AddQuad(out, eng::Rect(r.x, holeTop, r.width, top - holeTop), uv, color);
+    if (hole.y > r.y) AddQuad(out, eng::Rect(r.x, r.y, r.width, hole.y - r.y), uv, color);
+    if (hole.x > r.x) AddQuad(out, eng::Rect(r.x, hole.y, hole.x - r.x, hole.height), uv, color);
+    if (right > holeRight)
+        AddQuad(out, eng::Rect(holeRight, hole.y, right - holeRight, hole.height), uv, color);
 }
 
 // --- stat gauge --------------------------------------------------------------------------------
@@ -392,7 +416,7 @@ CarPreview* BuildCarPreview(eng::Transform* uiParent) {
     group->blocksRaycasts = false;
 
     eng::GameObject* frame =
-        Element("CarPreviewFrame", area->transform(), {0.5f, 0.5f}, kFrameSize, {0.f, 420.f});
+        Element("CarPreviewFrame", area->transform(), {0.5f, 0.5f}, kFrameSize, {0.f, 370.f});
     // The back colour is the camera's: this element only carries it.
     eng::Image* back = frame->AddComponent<eng::Image>();
     back->raycastTarget = false;

@@ -23,6 +23,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/render/rect.h"
 #include "engine/tween/tween.h"
 #include "engine/widgets/graphic.h"
 
@@ -62,7 +63,9 @@ class CarPreview final : public eng::Component {
     void SetParts(const Parts& parts);
 
     // --- authored ------------------------------------------------------------------
-    std::array<eng::Vec2, 2> carPosesArray{eng::Vec2{0.f, 560.f}, eng::Vec2{0.f, 420.f}};
+    /// Frame centre per look, reference px from the screen's centre (the frame
+    /// is 940 × 540): the shop's sits higher than the garage's.
+    std::array<eng::Vec2, 2> carPosesArray{eng::Vec2{0.f, 520.f}, eng::Vec2{0.f, 370.f}};
     std::array<eng::Color, 2> backColorArray{eng::Color::FromHex(0x2A1E4D),
                                              eng::Color::FromHex(0x16335C)};
     std::array<eng::Color, 2> glowColorArray{eng::Color::FromHex(0xFF8BD0),
@@ -72,7 +75,10 @@ class CarPreview final : public eng::Component {
     static CarPreview* Current();
 
     // --- operations ----------------------------------------------------------------
-    void ShowPreview(MenuType menuType);
+    /// `user`: the page showing it; should that page be left without
+    /// hiding the preview (a forced Back), the preview hides itself. A
+    /// call without a user clears it.
+    void ShowPreview(MenuType menuType, const eng::Component* user = nullptr);
     void HidePreview();
     void ChangeCanvasPreview(MenuType menuType, bool showTween);
     /// The player's equipped body, wheels, flag and car, in that order.
@@ -113,6 +119,7 @@ class CarPreview final : public eng::Component {
     eng::Handle<eng::Graphic> m_glowImg;
     eng::Handle<eng::Camera> m_camera;
     eng::Handle<eng::Transform> m_stand;
+    eng::Handle<eng::Component> m_user;
     std::array<eng::Handle<eng::GameObject>, 4> m_meshes;
     eng::Handle<CarBody> m_carBody;
     eng::Handle<eng::Transform> m_flagParent;
@@ -129,6 +136,15 @@ class FrameRing final : public eng::Graphic {
     float thickness = 14.f;
     void PopulateMesh(std::vector<eng::UiVertex>& out) const override;
     bool IsRaycastLocationValid(eng::Vec2) const override { return false; }
+};
+
+/// A veil over its rect with a hole left for the preview's frame (the
+/// preview camera draws there, under every screen): the pages that show the
+/// preview dim the world round it. `hole` is in the veil's local space.
+class FrameVeil final : public eng::Graphic {
+  public:
+    eng::Rect hole;
+    void PopulateMesh(std::vector<eng::UiVertex>& out) const override;
 };
 
 /// One horizontal gauge of a car statistic: the current value's bar, the

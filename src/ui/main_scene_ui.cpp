@@ -16,6 +16,7 @@
 #include "opponents/fake_id.h"
 #include "ui/ad_hooks.h"
 #include "ui/car_preview.h"
+#include "ui/garage_panel.h"
 #include "ui/framework/back_key.h"
 #include "ui/framework/processing_popup.h"
 #include "ui/framework/strings.h"
@@ -288,6 +289,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     ui->AddPanel(BuildTournamentPanel(panels->transform(), LoadedWorldMap()));
     ui->AddPanel(BuildTournamentStartPanel(panels->transform()));
     ui->AddPanel(BuildShopPanel(panels->transform()));
+    ui->AddPanel(BuildGaragePanel(panels->transform()));
     ui->AddTopCanvas(BuildMoneyTopCanvas(bars->transform()));
     ui->AddTopCanvas(BuildOptionsTopCanvas(bars->transform()));
     ui->AddPopup(BuildWinPopup(popups->transform()));

@@ -14,8 +14,15 @@
 #include "engine/widgets/rect_transform.h"
 #include "play_session.h"
 #include "ui/car_preview.h"
+#include "ui/framework/ui_driver.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/game_panel.h"
+#include "ui/garage_panel.h"
+#include "ui/main_panel.h"
+#include "ui/main_scene_ui.h"
 #include "vehicle/car_body.h"
 #include "vehicle/car_stats.h"
+#include "vehicle/fx_manager.h"
 
 namespace {
 
@@ -127,6 +134,208 @@ TEST_F(GarageScenario, AnUpgradeIsOnTheLevelsCarAtOnce) {
     game::ApplicationManager::SetTryModel(false);
     session->datas()->TryCars();
     EXPECT_FLOAT_EQ(car->frontSpeed(), game::GetCarStat(data, 1).wheelSpeed);
+}
+
+}  // namespace
+
+// --- the garage page, from the home page ------------------------------------------------------
+
+namespace {
+
+using game::ClaimType;
+using game::GarageBtn;
+using game::GaragePanel;
+using game::UiDriver;
+using game::UnlockableContentType;
+
+class GaragePageScenario : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        session = std::make_unique<test::PlaySession>(game::LevelPlaySetup{});
+        session->OpenFromFirstScene();
+        ASSERT_TRUE(session->RunUntil(
+            [&] { return UiDriver::CurrentPanel() == "MainPanel" && session->car(); }, 20.0));
+        ASSERT_TRUE(Settle());
+    }
+    game::AUIManager* ui() const { return game::AUIManager::Current(); }
+    game::MainPanel* home() const { return ui()->GetPanel<game::MainPanel>(); }
+    GaragePanel* garage() const { return ui()->GetPanel<GaragePanel>(); }
+    bool Settle() {
+        return session->RunUntil(
+            [&] { return !home()->showSequenceRunning() && home()->CanClick(); }, 5.0);
+    }
+    void Press(const std::string& name) {
+        ASSERT_TRUE(UiDriver::Press(name)) << name << " is not shown or cannot be pressed";
+        session->Frames(3);
+    }
+    /// A save that has finished a few levels and holds `coins`, home page shown again.
+    void OpenGarage(uint64_t coins) {
+        session->datas()->SetTotalLevelDoneCount(5);
+        session->datas()->SetGarageIsUnlocked(true);
+        session->datas()->SetSoftCurrency(coins);
+        ui()->OpenPanel<game::GamePanel>();
+        ui()->SetCurrentPanelAsRoot();
+        game::MainSceneManager::Current()->ReturnHome(false);
+        ASSERT_TRUE(
+            session->RunUntil([&] { return UiDriver::CurrentPanel() == "MainPanel"; }, 3.0));
+        ASSERT_TRUE(session->RunUntil(
+            [&] {
+                game::FXManager* fx = game::FXManager::Instance();
+                return (!fx || !fx->fadeTween().IsActive()) && Settle();
+            },
+            5.0));
+        Press("GarageButton");
+        ASSERT_EQ(UiDriver::CurrentPanel(), "GaragePanel");
+        session->Frames(60);  // the groups slide in
+    }
+    game::SavedDatas Saved() const { return session->datas()->savedDatas(); }
+    const game::GameSettings& settings() const { return game::ApplicationManager::config()->game; }
+    std::unique_ptr<test::PlaySession> session;
+};
+
+TEST_F(GaragePageScenario, BuyTheSecondCarUpgradeItAndDriveItAtThatLevel) {
+    const auto& cars = game::ApplicationManager::assets()->unlockableRealistCarScriptableArray;
+    ASSERT_GE(cars.size(), 6u) << "the catalogue holds at least six cars";
+    const int32_t price = cars[1]->carPrice;
+    const int32_t upgrade = settings().upgradePricesArray[0];
+    OpenGarage(static_cast<uint64_t>(price + upgrade));
+    ASSERT_NE(garage(), nullptr);
+    EXPECT_TRUE(game::CarPreview::Current()->isShown());
+    EXPECT_EQ(garage()->carNameText(), cars[0]->name + " Lvl 1");
+    EXPECT_EQ(garage()->garageBtns().size(), cars.size());
+
+    // Looking at the second car: the buy button with its price; the tick stays.
+    Press("GaragePanel_GarageBtn1");
+    EXPECT_EQ(garage()->currentHighlightedCarIndex(), 1);
+    EXPECT_EQ(garage()->carNameText(), cars[1]->name + " Lvl 1");
+    EXPECT_TRUE(garage()->garageBtn(1)->status().highlighted);
+    EXPECT_FALSE(garage()->garageBtn(1)->status().tick);
+    EXPECT_TRUE(garage()->garageBtn(0)->status().tick);
+    EXPECT_EQ(session->datas()->selectedCar(), 0);
+    EXPECT_EQ(garage()->buyNewCarBtn()->text(), std::to_string(price));
+    EXPECT_TRUE(garage()->buyNewCarBtn()->isInteractable());
+    EXPECT_EQ(game::CarPreview::Current()->shownCar(), cars[1]);
+
+    Press("GarageBuyButton");
+    EXPECT_EQ(session->datas()->softCurrency(), static_cast<uint64_t>(upgrade));
+    ASSERT_TRUE(session->RunUntil([&] { return garage()->CanClick(); }, 3.0))
+        << "the unlock sequence never gave the page back";
+    EXPECT_TRUE(session->datas()->IsContentUnlocked(cars[1]));
+    EXPECT_EQ(session->datas()->selectedCar(), 1);
+    EXPECT_TRUE(garage()->garageBtn(1)->status().tick);
+    EXPECT_FALSE(garage()->garageBtn(0)->status().tick);
+
+    // Upgrade: the price of level 0 → 1, the gauges grow, the name says Lvl 2.
+    ASSERT_TRUE(garage()->upgradeBtn()->gameObject()->activeInHierarchy());
+    EXPECT_EQ(garage()->upgradeBtn()->text(), std::to_string(upgrade));
+    const float before = garage()->gauges()[0]->currentLvl();
+    Press("GarageUpgradeButton");
+    EXPECT_EQ(session->datas()->carLevels()[1], 1);
+    EXPECT_EQ(session->datas()->softCurrency(), 0u);
+    EXPECT_EQ(garage()->carNameText(), cars[1]->name + " Lvl 2");
+    EXPECT_GT(garage()->gauges()[0]->currentLvl(), before);
+    // No coins left: the next upgrade is out of reach.
+    EXPECT_FALSE(garage()->upgradeBtn()->isInteractable());
+
+    // Back home and start: the level's car is that car at that level.
+    Press("GarageBackButton");
+    ASSERT_TRUE(session->RunUntil([&] { return UiDriver::CurrentPanel() == "MainPanel"; }, 3.0));
+    ASSERT_TRUE(session->RunUntil([&] { return !game::CarPreview::Current()->isShown(); }, 2.0));
+    ASSERT_TRUE(Settle());
+    Press("StartButton");
+    ASSERT_TRUE(session->RunUntil(
+        [&] { return session->gm()->gameState == game::GameState::InGame; }, 5.0));
+    game::CarController* car = session->car();
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(car->carBody(), nullptr);
+    EXPECT_EQ(car->carBody()->gameObject()->name,
+              session->datas()
+                  ->GetUnlockableContent(UnlockableContentType::CAR, 1)
+                  ->contentToLoadGO()
+                  ->name());
+    EXPECT_FLOAT_EQ(car->frontSpeed(), game::GetCarStat(cars[1]->carDatas, 1).wheelSpeed);
+    EXPECT_FLOAT_EQ(car->carTorque(), cars[1]->carDatas.carTorque);
+}
+
+TEST_F(GaragePageScenario, RefusalsTellThePlayerAndLeaveTheSaveAlone) {
+    const auto& cars = game::ApplicationManager::assets()->unlockableRealistCarScriptableArray;
+    OpenGarage(10);
+    // Too few coins: the button is not usable, and a call past it is refused.
+    Press("GaragePanel_GarageBtn1");
+    EXPECT_FALSE(garage()->buyNewCarBtn()->isInteractable());
+    const game::SavedDatas before = Saved();
+    garage()->OnClickBuyNewCar();
+    session->Frames(2);
+    EXPECT_EQ(Saved(), before) << "a refused purchase changed the save";
+    EXPECT_FALSE(session->datas()->IsContentUnlocked(cars[1]));
+
+    // The top level: the price group goes and an upgrade past it is refused.
+    std::vector<int32_t> levels = session->datas()->carLevels();
+    levels[0] = settings().carUpgradeCount;
+    session->datas()->SetCarLevels(levels);
+    session->datas()->SetSoftCurrency(1000000);
+    Press("GaragePanel_GarageBtn0");
+    EXPECT_FALSE(garage()->priceGroupShown());
+    EXPECT_EQ(garage()->carNameText(),
+              cars[0]->name + " Lvl " + std::to_string(settings().carUpgradeCount + 1));
+    for (const auto& gauge : garage()->gauges()) EXPECT_EQ(gauge->previewLvl(), 0.f);
+    const game::SavedDatas top = Saved();
+    garage()->OnClickUpgradeBtn();
+    EXPECT_EQ(Saved(), top) << "upgraded past the top level";
+
+    // Equipping a car that is not owned is refused too.
+    garage()->garageBtn(2)->EquipItem(true);
+    EXPECT_EQ(session->datas()->selectedCar(), 0);
+}
+
+TEST_F(GaragePageScenario, ACarButtonShowsHowTheCarIsHad) {
+    OpenGarage(0);
+    GarageBtn* button = garage()->garageBtn(0);
+    ASSERT_NE(button, nullptr);
+    struct Case {
+        const char* what;
+        ClaimType claim;
+        bool owned;
+        int32_t price;
+        uint64_t coins;
+        bool info, lock, purchasable, trophy, mission, vip;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"owned", ClaimType::Shop, true, 500, 0, true, false, false, false, false, false, ""},
+        {"owned video car", ClaimType::RV, true, 0, 0, true, false, false, false, false, false, ""},
+        {"coins short", ClaimType::Shop, false, 500, 499, false, true, false, false, false, false,
+         "500"},
+        {"coins exactly", ClaimType::Shop, false, 500, 500, false, false, true, false, false, false,
+         "500"},
+        {"video", ClaimType::RV, false, 500, 9999, false, false, false, false, false, false, ""},
+        {"tournament", ClaimType::Tournament, false, 0, 0, false, false, false, true, false, false,
+         ""},
+        {"mission", ClaimType::Mission, false, 0, 0, false, false, false, false, true, false, ""},
+        {"VIP", ClaimType::VIP, false, 0, 0, false, false, false, false, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A car of the catalogue's first place, authored as the case says.
+        auto car = std::make_shared<game::UnlockableContentScriptable>(
+            *session->datas()->GetUnlockableContent(UnlockableContentType::CAR, 0));
+        car->claimType = c.claim;
+        car->carPrice = c.price;
+        session->datas()->SetUnlockedCars(c.owned ? std::vector<int32_t>{0}
+                                                  : std::vector<int32_t>{});
+        session->datas()->SetSoftCurrency(c.coins);
+        button->SetButtonInfo(car, ui());
+        const GarageBtn::Status s = button->status();
+        EXPECT_EQ(s.info, c.info);
+        EXPECT_EQ(s.lock, c.lock);
+        EXPECT_EQ(s.purchasable, c.purchasable);
+        EXPECT_EQ(s.trophy, c.trophy);
+        EXPECT_EQ(s.mission, c.mission);
+        EXPECT_EQ(s.vip, c.vip);
+        EXPECT_FALSE(s.vipWeekly);
+        EXPECT_FALSE(s.video) << "no video is ready in this run";
+        EXPECT_EQ(s.text, c.text);
+    }
 }
 
 }  // namespace

@@ -311,12 +311,138 @@ CarModel Monster(const std::string& name, const Frame& f) {
     return m;
 }
 
+// --- the truck: a heavy pickup, tall cab, long open bed, bull bar --------------------
+
+CarModel Truck(const std::string& name, const Frame& f) {
+    CarModel m;
+    m.templateName = name;
+    const std::string& n = m.templateName;
+    constexpr float kDepth = 0.84f, kCabinDepth = 0.78f, kBase = -0.16f;
+    const float arch = f.wheelRadius + 0.06f;
+    const std::vector<Vec2> lower{{1.3f, 0.16f}, {1.22f, 0.36f}, {0.5f, 0.4f}, {-1.3f, 0.4f}};
+    const std::vector<Vec2> cabin{{0.52f, 0.38f}, {0.34f, 0.9f}, {-0.3f, 0.9f}, {-0.34f, 0.38f}};
+    m.shell = Part("Shell",
+                   Merge({ExtrudeAt(Silhouette(f, kBase, arch, lower), kDepth, 0.f, ""),
+                          ExtrudeAt(cabin, kCabinDepth, 0.f, "")},
+                         n + " Shell"),
+                   LitMaterial(n + " Paint", Color::FromHex(0x2F6FB3)));
+    auto dark = LitMaterial(n + " Trim", kDarkTrim);
+    auto chrome = LitMaterial(n + " Chrome", kChrome);
+    const std::vector<Vec2> glass{{0.44f, 0.46f}, {0.3f, 0.84f}, {-0.24f, 0.84f}, {-0.26f, 0.46f}};
+    m.parts.push_back(Part("Glass", ExtrudeAt(glass, kCabinDepth + 0.02f, 0.f, n + " Glass"),
+                           LitMaterial(n + " Glass", kGlass)));
+    // The bed's side walls and tail gate over the rear half.
+    m.parts.push_back(Part("Bed",
+                           Merge({BoxAt({-0.86f, 0.5f, 0.38f}, {0.9f, 0.2f, 0.06f}, ""),
+                                  BoxAt({-0.86f, 0.5f, -0.38f}, {0.9f, 0.2f, 0.06f}, ""),
+                                  BoxAt({-1.29f, 0.5f, 0.f}, {0.05f, 0.2f, 0.82f}, "")},
+                                 n + " Bed"),
+                           dark));
+    m.parts.push_back(Part("Cargo", BoxAt({-0.8f, 0.5f, 0.f}, {0.5f, 0.22f, 0.5f}, n + " Cargo"),
+                           LitMaterial(n + " Cargo", Color::FromHex(0xB5834A))));
+    m.parts.push_back(Part("BullBar",
+                           Merge({BoxAt({1.34f, 0.22f, 0.f}, {0.06f, 0.36f, kDepth + 0.06f}, ""),
+                                  BoxAt({1.36f, 0.36f, 0.f}, {0.08f, 0.05f, kDepth + 0.06f}, "")},
+                                 n + " BullBar"),
+                           chrome));
+    m.parts.push_back(Part(
+        "BumperRear", BoxAt({-1.3f, 0.12f, 0.f}, {0.08f, 0.12f, kDepth + 0.06f}, n + " BumperRear"),
+        chrome));
+    m.parts.push_back(Part("Beacon",
+                           BoxAt({0.02f, 0.94f, 0.f}, {0.22f, 0.07f, 0.3f}, n + " Beacon"),
+                           LitMaterial(n + " Beacon", Color::FromHex(0xFF9F1C))));
+    AddLights(m, {1.26f, 0.3f}, {-1.27f, 0.34f}, kDepth);
+    AddFlagMount(m, {-1.2f, 0.6f}, dark);
+    return m;
+}
+
+// --- the rally car: a low hatch stretched long, roof scoop, big wing, light pod ------
+
+CarModel Rally(const std::string& name, const Frame& f) {
+    CarModel m;
+    m.templateName = name;
+    const std::string& n = m.templateName;
+    constexpr float kDepth = 0.74f, kCabinDepth = 0.66f, kBase = -0.1f;
+    const float arch = f.wheelRadius + 0.04f;
+    const std::vector<Vec2> lower{
+        {1.42f, 0.06f}, {1.3f, 0.2f}, {0.5f, 0.26f}, {-1.32f, 0.28f}, {-1.36f, 0.12f}};
+    const std::vector<Vec2> cabin{{0.5f, 0.25f}, {0.1f, 0.62f}, {-0.7f, 0.62f}, {-1.1f, 0.27f}};
+    m.shell = Part("Shell",
+                   Merge({ExtrudeAt(Silhouette(f, kBase, arch, lower), kDepth, 0.f, ""),
+                          ExtrudeAt(cabin, kCabinDepth, 0.f, "")},
+                         n + " Shell"),
+                   LitMaterial(n + " Paint", Color::FromHex(0xF5F5F0)));
+    auto dark = LitMaterial(n + " Trim", kDarkTrim);
+    auto stripe = LitMaterial(n + " Stripe", Color::FromHex(0x1C5FD6));
+    const std::vector<Vec2> glass{{0.4f, 0.3f}, {0.08f, 0.57f}, {-0.64f, 0.57f}, {-0.98f, 0.3f}};
+    m.parts.push_back(Part("Glass", ExtrudeAt(glass, kCabinDepth + 0.02f, 0.f, n + " Glass"),
+                           LitMaterial(n + " Glass", kGlass)));
+    m.parts.push_back(Part(
+        "Stripe", BoxAt({0.f, 0.16f, 0.f}, {2.5f, 0.06f, kDepth + 0.02f}, n + " Stripe"), stripe));
+    m.parts.push_back(Part("Wing",
+                           Merge({BoxAt({-1.24f, 0.62f, 0.f}, {0.34f, 0.04f, 0.76f}, ""),
+                                  BoxAt({-1.2f, 0.46f, 0.26f}, {0.04f, 0.3f, 0.04f}, ""),
+                                  BoxAt({-1.2f, 0.46f, -0.26f}, {0.04f, 0.3f, 0.04f}, "")},
+                                 n + " Wing"),
+                           stripe));
+    m.parts.push_back(
+        Part("Scoop", BoxAt({-0.3f, 0.66f, 0.f}, {0.3f, 0.06f, 0.2f}, n + " Scoop"), dark));
+    m.parts.push_back(Part("LightPod",
+                           BoxAt({1.1f, 0.3f, 0.f}, {0.06f, 0.1f, 0.56f}, n + " LightPod"),
+                           LitMaterial(n + " LightPod", kHeadLight)));
+    m.parts.push_back(
+        Part("BumperFront",
+             BoxAt({1.42f, 0.02f, 0.f}, {0.06f, 0.08f, kDepth - 0.04f}, n + " BumperFront"), dark));
+    AddLights(m, {1.36f, 0.14f}, {-1.34f, 0.22f}, kDepth);
+    AddFlagMount(m, {-0.9f, 0.62f}, dark);
+    return m;
+}
+
+// --- the racer: a long, flat sports car with a wedge nose and side pods -------------
+
+CarModel Racer(const std::string& name, const Frame& f) {
+    CarModel m;
+    m.templateName = name;
+    const std::string& n = m.templateName;
+    constexpr float kDepth = 0.8f, kCabinDepth = 0.58f, kBase = -0.12f;
+    const float arch = f.wheelRadius + 0.03f;
+    const std::vector<Vec2> lower{
+        {1.38f, 0.04f}, {0.9f, 0.2f}, {0.4f, 0.24f}, {-1.2f, 0.27f}, {-1.28f, 0.08f}};
+    const std::vector<Vec2> cabin{{0.32f, 0.19f}, {-0.08f, 0.46f}, {-0.6f, 0.46f}, {-0.9f, 0.23f}};
+    m.shell = Part("Shell",
+                   Merge({ExtrudeAt(Silhouette(f, kBase, arch, lower), kDepth, 0.f, ""),
+                          ExtrudeAt(cabin, kCabinDepth, 0.f, "")},
+                         n + " Shell"),
+                   LitMaterial(n + " Paint", Color::FromHex(0xD7263D)));
+    auto dark = LitMaterial(n + " Trim", kDarkTrim);
+    const std::vector<Vec2> glass{{0.22f, 0.23f}, {-0.1f, 0.42f}, {-0.56f, 0.42f}, {-0.8f, 0.23f}};
+    m.parts.push_back(Part("Glass", ExtrudeAt(glass, kCabinDepth + 0.02f, 0.f, n + " Glass"),
+                           LitMaterial(n + " Glass", Color::FromHex(0x30343C))));
+    m.parts.push_back(Part("SidePods",
+                           Merge({BoxAt({-0.2f, 0.08f, 0.42f}, {1.1f, 0.12f, 0.06f}, ""),
+                                  BoxAt({-0.2f, 0.08f, -0.42f}, {1.1f, 0.12f, 0.06f}, "")},
+                                 n + " SidePods"),
+                           dark));
+    m.parts.push_back(Part("Spoiler",
+                           Merge({BoxAt({-1.16f, 0.36f, 0.f}, {0.26f, 0.04f, 0.78f}, ""),
+                                  BoxAt({-1.12f, 0.3f, 0.f}, {0.04f, 0.1f, 0.3f}, "")},
+                                 n + " Spoiler"),
+                           dark));
+    m.parts.push_back(
+        Part("Splitter", BoxAt({1.3f, -0.06f, 0.f}, {0.2f, 0.03f, kDepth + 0.04f}, n + " Splitter"),
+             dark));
+    AddLights(m, {1.18f, 0.08f}, {-1.27f, 0.18f}, kDepth);
+    AddFlagMount(m, {-1.0f, 0.38f}, dark);
+    return m;
+}
+
 struct Builder {
     const char* name;
     CarModel (*build)(const std::string& name, const Frame&);
 };
-constexpr Builder kBuilders[] = {
-    {"Car_Buggy", Buggy}, {"Car_Jeep", Jeep}, {"Car_Monster", Monster}};
+constexpr Builder kBuilders[] = {{"Car_Buggy", Buggy},     {"Car_Jeep", Jeep},
+                                 {"Car_Monster", Monster}, {"Car_Truck", Truck},
+                                 {"Car_Rally", Rally},     {"Car_Racer", Racer}};
 
 }  // namespace
 

@@ -1,0 +1,79 @@
+// The garage in real frames (SDL's offscreen driver and Mesa): the title,
+// the car in the preview's frame drawn by its own camera, the gauges with
+// their bars, the buy button and the car buttons, from a save with the
+// garage open and the second car selected.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "engine/render/bitmap.h"
+#include "engine/widgets/rect_transform.h"
+#include "play_session.h"
+#include "ui/car_preview.h"
+#include "ui/framework/ui_driver.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/garage_panel.h"
+#include "ui/main_panel.h"
+
+namespace {
+
+struct Region {
+    int pixels = 0;
+    int white = 0;
+    int gold = 0;
+    std::set<int> tones;
+};
+
+Region Inspect(const eng::Bitmap& shot, const char* objectName) {
+    Region out;
+    eng::GameObject* go = game::UiDriver::Find(objectName);
+    EXPECT_NE(go, nullptr) << objectName;
+    if (!go) return out;
+    const eng::Rect r = go->GetComponent<eng::RectTransform>()->ScreenRect();
+    for (int y = std::max(0, static_cast<int>(r.y));
+         y < std::min(shot.height, static_cast<int>(r.y + r.height)); ++y)
+        for (int x = std::max(0, static_cast<int>(r.x));
+             x < std::min(shot.width, static_cast<int>(r.x + r.width)); ++x) {
+            const eng::Color c = shot.GetPixel(x, shot.height - 1 - y);
+            ++out.pixels;
+            out.white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+            out.gold += c.r > 0.8f && c.g > 0.55f && c.g < 0.9f && c.b < 0.35f;
+            out.tones.insert(static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 +
+                             static_cast<int>(c.b * 15));
+        }
+    return out;
+}
+
+TEST(GarageWindow, TheGarageShowsItsTitleTheCarInThePreviewTheGaugesAndTheButtons) {
+    test::PlaySession session({}, true);
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return game::UiDriver::CurrentPanel() == "MainPanel" && session.car(); }, 30.0));
+    session.datas()->SetGarageIsUnlocked(true);
+    session.datas()->SetSoftCurrency(5000);
+    game::AUIManager* ui = game::AUIManager::Current();
+    ui->OpenPanel<game::GaragePanel>();
+    session.Frames(60);
+    ASSERT_TRUE(game::UiDriver::Press("GaragePanel_GarageBtn1"));
+    session.Frames(90);  // the groups slide in, the frame fades in
+    const eng::Bitmap shot = test::CaptureFrame(session, "garage.png");
+
+    // The title and the car's name are white text.
+    EXPECT_GT(Inspect(shot, "GarageTitle").white, 200);
+    EXPECT_GT(Inspect(shot, "GarageCarName").white, 200);
+    // The preview's frame holds the camera's picture of the car: many tones,
+    // not the flat back colour alone.
+    const Region frame = Inspect(shot, "CarPreviewFrame");
+    EXPECT_GT(frame.tones.size(), 25u) << "the preview frame shows no car";
+    // Gauges: gold bars of the current values.
+    EXPECT_GT(Inspect(shot, "GarageGauge0").gold, 100);
+    // The buy button (the second car is not owned) and the car buttons.
+    EXPECT_GT(Inspect(shot, "GarageBuyButton").tones.size(), 8u);
+    EXPECT_GT(Inspect(shot, "GaragePanel_GarageBtn0").tones.size(), 8u);
+    EXPECT_GT(Inspect(shot, "GaragePanel_GarageBtn5").tones.size(), 8u);
+}
+
+}  // namespace
