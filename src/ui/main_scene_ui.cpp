@@ -36,6 +36,8 @@
 #include "opponents/world_map.h"
 #include "ui/shop_panel.h"
 #include "ui/win_popup.h"
+#include "ui/try_panel.h"
+#include "ui/ui_bot.h"
 #include "vehicle/fx_manager.h"
 
 namespace game {
@@ -290,6 +292,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     ui->AddPanel(BuildTournamentStartPanel(panels->transform()));
     ui->AddPanel(BuildShopPanel(panels->transform()));
     ui->AddPanel(BuildGaragePanel(panels->transform()));
+    ui->AddPanel(BuildTryPanel(panels->transform()));
     ui->AddTopCanvas(BuildMoneyTopCanvas(bars->transform()));
     ui->AddTopCanvas(BuildOptionsTopCanvas(bars->transform()));
     ui->AddPopup(BuildWinPopup(popups->transform()));
@@ -316,6 +319,12 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
 }
 
 void InstallScreens(const ScreensSetup& setup) {
+    // The car trial before a race: the UI bot declines it, or takes it when it takes videos.
+    static const bool trialRow = [] {
+        AddUiBotRow({"TryPanel", "TryBackButton", "TryOkButton"});
+        return true;
+    }();
+    (void)trialRow;
     Strings::ChooseLanguage();
     MainSceneOptions& options = mainSceneOptions();
     if (setup.startLevels) options.startLevelAtOnce = true;

@@ -55,7 +55,7 @@ TEST(ShippedContent, LoadsAndSatisfiesTheReaders) {
         ASSERT_FALSE(items.empty()) << "item 0 of every kind is owned from the start";
         for (const auto& item : items) EXPECT_EQ(static_cast<int>(item->contentType), kind);
     }
-    EXPECT_EQ(assets.unlockableRealistCarScriptableArray.size(), 3u);
+    EXPECT_EQ(assets.unlockableRealistCarScriptableArray.size(), 6u);
     for (const auto& car : assets.unlockableRealistCarScriptableArray) {
         ASSERT_EQ(car->carDatas.listCarStats.size(), 2u) << car->name;
         EXPECT_GE(car->carDatas.maxCarStats().listStats.size(),
@@ -85,7 +85,7 @@ TEST(ShippedContent, TheGameStartsWithIt) {
         engine.RunFrames(5);
         EXPECT_TRUE(game::ApplicationManager::isInitialized());
         EXPECT_TRUE(game::ApplicationManager::utcInitialized());
-        EXPECT_EQ(game::ApplicationManager::datas()->carLevels().size(), 3u);
+        EXPECT_EQ(game::ApplicationManager::datas()->carLevels().size(), 6u);
         EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 1.f / 90.f);
     }
     eng::DataFolder::SetRoot("/dev/null/no-data-folder");

@@ -166,7 +166,9 @@ TEST_F(TournamentDriverTest, DrivesAtFullStrengthWithALaterOpponentFaster) {
     for (int k = 0; k < 3; ++k) {
         const float cap = 10.f + static_cast<float>(k);
         EXPECT_GT(fastest[k], cap - 1.f) << "opponent " << k << " drives up to its cap";
-        EXPECT_LE(fastest[k], cap + 0.2f) << "opponent " << k;
+        // A downhill step may carry a car a little past its cap before the
+        // drive lets go; which car model and wheels it draws moves that a bit.
+        EXPECT_LE(fastest[k], cap + 0.25f) << "opponent " << k;
     }
 }
 

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "ads/ads.h"
 #include "app/game_assets.h"
+#include "app/init_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/renderer_component.h"
@@ -20,6 +24,7 @@
 #include "ui/garage_panel.h"
 #include "ui/main_panel.h"
 #include "ui/main_scene_ui.h"
+#include "ui/try_panel.h"
 #include "vehicle/car_body.h"
 #include "vehicle/car_stats.h"
 #include "vehicle/fx_manager.h"
@@ -336,6 +341,100 @@ TEST_F(GaragePageScenario, ACarButtonShowsHowTheCarIsHad) {
         EXPECT_FALSE(s.video) << "no video is ready in this run";
         EXPECT_EQ(s.text, c.text);
     }
+}
+
+}  // namespace
+
+// --- the car trial before a race --------------------------------------------------------------
+
+namespace {
+
+class TrialScenario : public GaragePageScenario {
+  protected:
+    /// The game as the program starts it with its ad scheduler; rewarded
+    /// videos are ready and run for a second.
+    void SetUp() override {
+        session = std::make_unique<test::PlaySession>(game::LevelPlaySetup{});
+        std::ofstream(session->root() / "publisher.json") << R"({"ads": "ready", "adSeconds": 1})";
+        game::InstallAds();
+        game::RegisterInitScene(game::BuildAdsOfFirstScene);
+        session->OpenFromFirstScene();
+        ASSERT_TRUE(session->RunUntil(
+            [&] { return UiDriver::CurrentPanel() == "MainPanel" && session->car(); }, 20.0));
+        ASSERT_TRUE(Settle());
+    }
+    void TearDown() override {
+        session.reset();
+        game::ResetDesktopPublisher();
+        game::PublisherServices::SetCurrent(nullptr);
+        eng::Time::SetTimeScale(1.f);
+    }
+    void HomeAfterFiveLevels() {
+        session->datas()->SetTotalLevelDoneCount(5);
+        session->datas()->SetGarageIsUnlocked(true);  // no unlock dialogs in the way
+        session->datas()->SetTournamentIsUnlocked(true);
+        ui()->OpenPanel<game::GamePanel>();
+        ui()->SetCurrentPanelAsRoot();
+        game::MainSceneManager::Current()->ReturnHome(false);
+        ASSERT_TRUE(
+            session->RunUntil([&] { return UiDriver::CurrentPanel() == "MainPanel"; }, 3.0));
+        ASSERT_TRUE(session->RunUntil(
+            [&] {
+                game::FXManager* fx = game::FXManager::Instance();
+                return (!fx || !fx->fadeTween().IsActive()) && Settle();
+            },
+            5.0));
+    }
+    bool InGame() {
+        return session->RunUntil(
+            [&] { return session->gm()->gameState == game::GameState::InGame; }, 5.0);
+    }
+    const game::CarDatas& selectedCar() const {
+        return session->datas()->GetCurrentUnlockableContent(UnlockableContentType::CAR)->carDatas;
+    }
+};
+
+TEST_F(TrialScenario, AWatchedVideoDrivesTheTrialStatsForOneLevelThenTheCarIsItsOwnAgain) {
+    HomeAfterFiveLevels();
+    Press("StartButton");
+    ASSERT_EQ(UiDriver::CurrentPanel(), "TryPanel") << "no trial offer with a video ready";
+    game::TryPanel* trial = ui()->GetPanel<game::TryPanel>();
+    session->Frames(60);
+    EXPECT_EQ(
+        trial->carNameText(),
+        session->datas()->GetCurrentUnlockableContent(UnlockableContentType::CAR)->name + " Lvl 1");
+    EXPECT_TRUE(game::CarPreview::Current()->isShown());
+    for (size_t i = 0; i < trial->gauges().size(); ++i) {
+        EXPECT_FLOAT_EQ(trial->gauges()[i]->currentLvl(), selectedCar().minCarStats().listStats[i]);
+        EXPECT_FLOAT_EQ(trial->gauges()[i]->previewLvl(), selectedCar().tryCarStas.listStats[i]);
+    }
+    const game::SavedDatas before = Saved();
+
+    Press("TryOkButton");
+    ASSERT_TRUE(InGame()) << "the race did not start after the video";
+    EXPECT_TRUE(game::ApplicationManager::tryModel());
+    EXPECT_EQ(UiDriver::CurrentPanel(), "GamePanel");
+    EXPECT_FLOAT_EQ(session->car()->frontSpeed(), selectedCar().tryCarStas.wheelSpeed);
+    EXPECT_FLOAT_EQ(session->car()->carSpeed(), selectedCar().tryCarStas.acceleration);
+    EXPECT_EQ(Saved().carLevels, before.carLevels) << "the trial changed stored data";
+
+    // Home again after the race: the trial is over and the car is its own.
+    session->gm()->gameState = game::GameState::InMenu;
+    HomeAfterFiveLevels();
+    EXPECT_FALSE(game::ApplicationManager::tryModel());
+    EXPECT_FLOAT_EQ(session->car()->frontSpeed(), selectedCar().minCarStats().wheelSpeed);
+}
+
+TEST_F(TrialScenario, GoingBackStartsTheRaceWithTheCarsOwnStats) {
+    HomeAfterFiveLevels();
+    Press("StartButton");
+    ASSERT_EQ(UiDriver::CurrentPanel(), "TryPanel");
+    session->Frames(60);
+    Press("TryBackButton");
+    ASSERT_TRUE(InGame());
+    EXPECT_FALSE(game::ApplicationManager::tryModel());
+    EXPECT_FLOAT_EQ(session->car()->frontSpeed(), selectedCar().minCarStats().wheelSpeed);
+    ASSERT_TRUE(session->RunUntil([&] { return !game::CarPreview::Current()->isShown(); }, 2.0));
 }
 
 }  // namespace

@@ -365,7 +365,7 @@ CarModel Rally(const std::string& name, const Frame& f) {
     constexpr float kDepth = 0.74f, kCabinDepth = 0.66f, kBase = -0.1f;
     const float arch = f.wheelRadius + 0.04f;
     const std::vector<Vec2> lower{
-        {1.42f, 0.06f}, {1.3f, 0.2f}, {0.5f, 0.26f}, {-1.32f, 0.28f}, {-1.36f, 0.12f}};
+        {1.28f, 0.06f}, {1.18f, 0.2f}, {0.5f, 0.26f}, {-1.24f, 0.28f}, {-1.28f, 0.12f}};
     const std::vector<Vec2> cabin{{0.5f, 0.25f}, {0.1f, 0.62f}, {-0.7f, 0.62f}, {-1.1f, 0.27f}};
     m.shell = Part("Shell",
                    Merge({ExtrudeAt(Silhouette(f, kBase, arch, lower), kDepth, 0.f, ""),
@@ -380,20 +380,20 @@ CarModel Rally(const std::string& name, const Frame& f) {
     m.parts.push_back(Part(
         "Stripe", BoxAt({0.f, 0.16f, 0.f}, {2.5f, 0.06f, kDepth + 0.02f}, n + " Stripe"), stripe));
     m.parts.push_back(Part("Wing",
-                           Merge({BoxAt({-1.24f, 0.62f, 0.f}, {0.34f, 0.04f, 0.76f}, ""),
-                                  BoxAt({-1.2f, 0.46f, 0.26f}, {0.04f, 0.3f, 0.04f}, ""),
-                                  BoxAt({-1.2f, 0.46f, -0.26f}, {0.04f, 0.3f, 0.04f}, "")},
+                           Merge({BoxAt({-1.16f, 0.62f, 0.f}, {0.3f, 0.04f, 0.76f}, ""),
+                                  BoxAt({-1.14f, 0.46f, 0.26f}, {0.04f, 0.3f, 0.04f}, ""),
+                                  BoxAt({-1.14f, 0.46f, -0.26f}, {0.04f, 0.3f, 0.04f}, "")},
                                  n + " Wing"),
                            stripe));
     m.parts.push_back(
         Part("Scoop", BoxAt({-0.3f, 0.66f, 0.f}, {0.3f, 0.06f, 0.2f}, n + " Scoop"), dark));
     m.parts.push_back(Part("LightPod",
-                           BoxAt({1.1f, 0.3f, 0.f}, {0.06f, 0.1f, 0.56f}, n + " LightPod"),
+                           BoxAt({0.98f, 0.3f, 0.f}, {0.06f, 0.1f, 0.56f}, n + " LightPod"),
                            LitMaterial(n + " LightPod", kHeadLight)));
     m.parts.push_back(
         Part("BumperFront",
-             BoxAt({1.42f, 0.02f, 0.f}, {0.06f, 0.08f, kDepth - 0.04f}, n + " BumperFront"), dark));
-    AddLights(m, {1.36f, 0.14f}, {-1.34f, 0.22f}, kDepth);
+             BoxAt({1.29f, 0.02f, 0.f}, {0.06f, 0.08f, kDepth - 0.04f}, n + " BumperFront"), dark));
+    AddLights(m, {1.24f, 0.14f}, {-1.26f, 0.22f}, kDepth);
     AddFlagMount(m, {-0.9f, 0.62f}, dark);
     return m;
 }
@@ -407,7 +407,7 @@ CarModel Racer(const std::string& name, const Frame& f) {
     constexpr float kDepth = 0.8f, kCabinDepth = 0.58f, kBase = -0.12f;
     const float arch = f.wheelRadius + 0.03f;
     const std::vector<Vec2> lower{
-        {1.38f, 0.04f}, {0.9f, 0.2f}, {0.4f, 0.24f}, {-1.2f, 0.27f}, {-1.28f, 0.08f}};
+        {1.3f, 0.06f}, {0.9f, 0.2f}, {0.4f, 0.24f}, {-1.2f, 0.27f}, {-1.28f, 0.08f}};
     const std::vector<Vec2> cabin{{0.32f, 0.19f}, {-0.08f, 0.46f}, {-0.6f, 0.46f}, {-0.9f, 0.23f}};
     m.shell = Part("Shell",
                    Merge({ExtrudeAt(Silhouette(f, kBase, arch, lower), kDepth, 0.f, ""),
@@ -428,9 +428,9 @@ CarModel Racer(const std::string& name, const Frame& f) {
                                   BoxAt({-1.12f, 0.3f, 0.f}, {0.04f, 0.1f, 0.3f}, "")},
                                  n + " Spoiler"),
                            dark));
-    m.parts.push_back(
-        Part("Splitter", BoxAt({1.3f, -0.06f, 0.f}, {0.2f, 0.03f, kDepth + 0.04f}, n + " Splitter"),
-             dark));
+    m.parts.push_back(Part("Splitter",
+                           BoxAt({1.3f, 0.f, 0.f}, {0.08f, 0.03f, kDepth + 0.04f}, n + " Splitter"),
+                           dark));
     AddLights(m, {1.18f, 0.08f}, {-1.27f, 0.18f}, kDepth);
     AddFlagMount(m, {-1.0f, 0.38f}, dark);
     return m;

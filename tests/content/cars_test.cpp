@@ -1,0 +1,89 @@
+// Every car of the catalogue drives every authored classic level to the
+// finish under the smart bot, and its top upgrade level is felt on the
+// road: level 5 is finished faster at the top level than at level 0. One
+// game session per car (the cars run in parallel as separate tests).
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../scenario/play_session.h"
+#include "level/level_template_info.h"
+
+namespace {
+
+constexpr double kLimitSeconds = 120.0;
+
+std::vector<std::string> ClassicLevelNames() {
+    const game::GameAssets& assets = game::Authored().assets;
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const auto* list : {&assets.shortLevels, &assets.LongLevels})
+        for (const game::NamedTemplate& t : *list)
+            if (!t.empty() && seen.insert(t.name()).second) names.push_back(t.name());
+    return names;
+}
+
+class CarOnEveryLevel : public ::testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        session = std::make_unique<test::PlaySession>(game::LevelPlaySetup{false, "smart", ""});
+        session->OpenFromFirstScene();
+        ASSERT_TRUE(session->WaitForLevel(20.0));
+        const int car = GetParam();
+        ASSERT_LT(car, static_cast<int>(
+                           game::Authored().assets.unlockableRealistCarScriptableArray.size()));
+        session->datas()->UnlockContent(game::UnlockableContentType::CAR, car);
+        session->datas()->SetSelectedCar(car);
+    }
+    void SetLevel(int level) {
+        std::vector<int32_t> levels = session->datas()->carLevels();
+        levels.resize(game::Authored().assets.unlockableRealistCarScriptableArray.size(), 0);
+        levels[static_cast<size_t>(GetParam())] = level;
+        session->datas()->SetCarLevels(levels);
+    }
+    /// Loads `level`, lets the bot drive it; the seconds it took, or −1.
+    double Play(const std::string& level) {
+        game::GameManager* gm = session->gm();
+        game::Level* before = session->level();
+        gm->LoadLevel(game::NamedTemplate(level), game::kTemplateLevelIndex);
+        EXPECT_TRUE(
+            session->RunUntil([&] { return session->level() != before && session->car(); }, 2.0));
+        if (!session->car()) return -1.0;
+        gm->StartLevel();
+        const double started = eng::Time::timeAsDouble();
+        int won = -1;
+        eng::ScopedConnection end =
+            game::GameManager::OnLevelEnd.Add([&](bool w) { won = w ? 1 : 0; });
+        session->RunUntil([&] { return won >= 0; }, kLimitSeconds);
+        return won == 1 ? eng::Time::timeAsDouble() - started : -1.0;
+    }
+    std::unique_ptr<test::PlaySession> session;
+};
+
+TEST_P(CarOnEveryLevel, TheSmartBotWinsEveryClassicLevelAndTheTopLevelIsFaster) {
+    const std::vector<std::string> levels = ClassicLevelNames();
+    ASSERT_GE(levels.size(), 5u);
+    SetLevel(0);
+    double levelFiveAtZero = -1.0;
+    for (const std::string& name : levels) {
+        const double seconds = Play(name);
+        EXPECT_GE(seconds, 0.0) << name << " was not won; the car stopped at x "
+                                << (session->car() ? session->car()->transform()->position().x
+                                                   : -1.f);
+        if (name == "Level_05") levelFiveAtZero = seconds;
+    }
+    ASSERT_GT(levelFiveAtZero, 0.0);
+    SetLevel(game::ApplicationManager::config()->game.carUpgradeCount);
+    const double top = Play("Level_05");
+    ASSERT_GT(top, 0.0) << "Level_05 was not won at the top level";
+    EXPECT_LT(top, levelFiveAtZero) << "the upgrades are not felt on the road";
+    std::printf("car %d: Level_05 in %.2f s at level 0, %.2f s at the top level\n", GetParam(),
+                levelFiveAtZero, top);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCars, CarOnEveryLevel, ::testing::Range(0, 6));
+
+}  // namespace
