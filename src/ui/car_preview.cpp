@@ -81,7 +81,8 @@ eng::GameObject* CarPreview::mesh(int index) const {
 }
 
 void CarPreview::Awake() {
-    CurrentPreview() = this;
+    // The scene's first preview stays the one pages use.
+    if (!CurrentPreview()) CurrentPreview() = this;
     SetUp();
     // Hidden until a page shows it.
     if (eng::GameObject* area = m_panelContainerParent.get()) area->SetActive(false);

@@ -47,10 +47,9 @@ class CarOnEveryLevel : public ::testing::TestWithParam<int> {
     /// Loads `level`, lets the bot drive it; the seconds it took, or −1.
     double Play(const std::string& level) {
         game::GameManager* gm = session->gm();
-        game::Level* before = session->level();
+        const eng::Handle<game::Level> before(session->level());
         gm->LoadLevel(game::NamedTemplate(level), game::kTemplateLevelIndex);
-        EXPECT_TRUE(
-            session->RunUntil([&] { return session->level() != before && session->car(); }, 2.0));
+        EXPECT_TRUE(session->RunUntil([&] { return !before && session->car(); }, 2.0));
         if (!session->car()) return -1.0;
         gm->StartLevel();
         const double started = eng::Time::timeAsDouble();

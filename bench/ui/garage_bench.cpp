@@ -1,0 +1,164 @@
+// Cost of opening the garage in a real window (SDL's offscreen driver and
+// Mesa), with the home page shown and its level built behind it:
+//   - building the page: the garage's layout, its car buttons and their
+//     icons, and the car preview (frame, stand, camera and the car, wheel
+//     and flag models), in a subtree of their own that is destroyed again;
+//   - the frame that opens the page (the preview shown and dressed, the page
+//     filled, its groups starting to slide in) against frames of the home
+//     page alone, in alternating rounds.
+// Goal: each at most 50 ms, and the opening frame no hitch beyond that.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/application_manager.h"
+#include "app/init_scene.h"
+#include "content/content.h"
+#include "engine/core/core.h"
+#include "engine/platform/data_folder.h"
+#include "engine/widgets/rect_transform.h"
+#include "level/level_play.h"
+#include "runtime.h"
+#include "ui/car_preview.h"
+#include "ui/framework/ui_driver.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/garage_panel.h"
+#include "ui/main_scene_ui.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kFrame = 1.f / 60.f;
+
+double Ms(Clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
+}
+
+class Game {
+  public:
+    Game() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "crestline-bench-XXXXXX").string();
+        m_root = ::mkdtemp(pattern.data());
+        eng::DataFolder::SetRoot(m_root);
+        eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        eng::Application::SetHeadless(false);
+        eng::SetLogQuiet(true);
+        if (!game::LoadContent(CRESTLINE_DATA_DIR)) std::abort();
+        game::RuntimeConfig config;
+        config.headless = false;
+        std::string error;
+        m_runtime = game::Runtime::Create(config, error);
+        if (!m_runtime || !game::InstallLevelPlay({}, error)) {
+            std::fprintf(stderr, "garage bench: %s\n", error.c_str());
+            std::abort();
+        }
+        game::InstallScreens({});
+        game::RegisterInitScene();
+        eng::SceneManager::LoadScene("InitScene");
+        while (game::UiDriver::CurrentPanel() != "MainPanel") Frame();
+        for (int i = 0; i < 240; ++i) Frame();  // the home page has settled
+        game::ApplicationManager::datas()->SetGarageIsUnlocked(true);
+        game::ApplicationManager::datas()->SetSoftCurrency(3000);
+    }
+    ~Game() {
+        m_runtime.reset();
+        std::filesystem::remove_all(m_root);
+    }
+    void Frame() { m_runtime->engine().Tick(kFrame); }
+    game::AUIManager* Ui() const { return game::AUIManager::Current(); }
+
+  private:
+    std::filesystem::path m_root;
+    std::unique_ptr<game::Runtime> m_runtime;
+};
+
+Game& TheGame() {
+    static Game game;
+    return game;
+}
+
+double g_buildMs = 0.0, g_openMs = 0.0, g_homeMs = 0.0, g_worstOpenMs = 0.0;
+
+/// Builds a second garage page and preview in a subtree of their own.
+void BM_BuildGarageAndPreview(benchmark::State& state) {
+    Game& game = TheGame();
+    double total = 0.0;
+    long long n = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        eng::GameObject* root = eng::CreateUiObject("BenchGarageRoot", game.Ui()->transform());
+        root->SetActive(false);
+        eng::EnsureRectTransform(*root)->SetStretchFull();
+        game::BuildCarPreview(root->transform());
+        game::BuildGaragePanel(root->transform());
+        root->SetActive(true);  // wakes them: car buttons, icons, the preview's models
+        total += Ms(t0);
+        ++n;
+        state.PauseTiming();
+        eng::DestroyImmediate(root);
+        game.Frame();
+        state.ResumeTiming();
+    }
+    g_buildMs = total / static_cast<double>(std::max(n, 1LL));
+    state.counters["build_ms"] = g_buildMs;
+}
+
+/// The frame that opens the garage against frames of the home page alone.
+void BM_OpenGarageFrame(benchmark::State& state) {
+    Game& game = TheGame();
+    double open = 0.0, home = 0.0, worst = 0.0;
+    long long opens = 0, homes = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 10; ++i) {
+            const auto t0 = Clock::now();
+            game.Frame();
+            home += Ms(t0);
+            ++homes;
+        }
+        const auto t0 = Clock::now();
+        game.Ui()->OpenPanel<game::GaragePanel>();
+        game.Frame();
+        const double ms = Ms(t0);
+        open += ms;
+        worst = std::max(worst, ms);
+        ++opens;
+        state.PauseTiming();
+        for (int i = 0; i < 30; ++i) game.Frame();
+        game.Ui()->GetPanel<game::GaragePanel>()->HidePanel();
+        for (int i = 0; i < 60 && game::UiDriver::CurrentPanel() != "MainPanel"; ++i) game.Frame();
+        for (int i = 0; i < 30; ++i) game.Frame();
+        state.ResumeTiming();
+    }
+    g_openMs = open / static_cast<double>(std::max(opens, 1LL));
+    g_homeMs = home / static_cast<double>(std::max(homes, 1LL));
+    g_worstOpenMs = worst;
+    state.counters["open_frame_ms"] = g_openMs;
+    state.counters["home_frame_ms"] = g_homeMs;
+    state.counters["worst_open_frame_ms"] = g_worstOpenMs;
+}
+
+BENCHMARK(BM_BuildGarageAndPreview)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_OpenGarageFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf(
+        "\nbuilding the garage page and the car preview: %.2f ms (goal <= 50 ms)\n"
+        "the frame that opens the garage: %.2f ms on average, %.2f ms at worst, against %.2f ms "
+        "for a frame of the home page (x%.2f; goal: the opening frame <= 50 ms)\n",
+        g_buildMs, g_openMs, g_worstOpenMs, g_homeMs, g_homeMs > 0.0 ? g_openMs / g_homeMs : 0.0);
+    benchmark::Shutdown();
+    return 0;
+}
