@@ -127,6 +127,7 @@ void GamePanel::OnDestroy() {
     m_topFade.Kill();
     m_topSlide.Kill();
     m_currencyFade.Kill();
+    m_bonusFade.Kill();
     m_currencyBounce.Kill();
     AUIPanel::OnDestroy();
 }
@@ -322,6 +323,13 @@ void GamePanel::FadeCornerUI(bool show) {
     m_currencyFade.Kill();
     if (eng::AlphaGroup* g = m_levelCurrencyGroup.get())
         m_currencyFade = eng::UiTween::Fade(g, show ? 1.f : 0.f, 0.3f);
+    // The bonus badge sits where the currency bar comes back at the result.
+    m_bonusFade.Kill();
+    const GameDatas* datas = Datas();
+    const bool bonus = show && IsBonusLevel(GameManager::isInTournament(),
+                                            datas ? datas->totalLevelDoneCount() : 0);
+    if (eng::AlphaGroup* g = m_bonusCurrencyGroup.get())
+        m_bonusFade = eng::UiTween::Fade(g, bonus ? 1.f : 0.f, 0.3f);
 }
 
 void GamePanel::OnLevelEnd(bool win) {

@@ -122,6 +122,7 @@ class GamePanel final : public AUIPanel {
     eng::Tween m_topFade;
     eng::Tween m_topSlide;
     eng::Tween m_currencyFade;
+    eng::Tween m_bonusFade;
     eng::Tween m_currencyBounce;
     eng::SequenceHandle m_tutoLoop;
     std::vector<eng::ScopedConnection> m_connections;

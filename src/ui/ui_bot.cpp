@@ -1,5 +1,7 @@
 #include "ui/ui_bot.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -82,7 +84,22 @@ void UiBot::Update() {
     const double now = eng::Time::unscaledTimeAsDouble();
     if (now < m_nextPressAt) return;
     std::string button;
-    if (RowForCurrentScreens(takeVideos, &button)) {
+    const std::string popupNow = UiDriver::CurrentPopup();
+    const std::string screenNow = popupNow.empty() ? UiDriver::CurrentPanel() : popupNow;
+    if (screenNow != m_videoScreen) {
+        m_videoScreen = screenNow;
+        m_videosTried.clear();
+    }
+    if (const UiBotRow* row = RowForCurrentScreens(takeVideos, &button)) {
+        if (button == row->videoButton) {
+            // The same video button again on the same screen: the last one
+            // did not pay, so take the plain way on.
+            if (std::find(m_videosTried.begin(), m_videosTried.end(), button) !=
+                m_videosTried.end())
+                RowForCurrentScreens(false, &button);
+            else
+                m_videosTried.push_back(button);
+        }
         m_unknownSince = -1.0;
         if (UiDriver::Press(button)) {
             ++m_presses;

@@ -10,7 +10,9 @@
 // whose page is shown (so a page inside a panel comes before its panel).
 // Several rows may name the same screen: the first whose button can be
 // pressed now wins. A screen without a row that stays current for
-// kStuckSeconds gets the back key. Lives in the persistent scene.
+// kStuckSeconds gets the back key. A video that did not pay (aborted, or
+// refused by the publisher) leaves its screen up: the bot then takes the
+// plain way on for the rest of that showing. Lives in the persistent scene.
 
 #include <string>
 #include <vector>
@@ -56,6 +58,9 @@ class UiBot final : public eng::Component {
     std::string m_unknownScreen;
     std::string m_lastPressed;
     int m_presses = 0;
+    /// Video buttons already pressed on the screen shown now.
+    std::string m_videoScreen;
+    std::vector<std::string> m_videosTried;
 };
 
 }  // namespace game

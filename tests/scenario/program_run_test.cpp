@@ -95,6 +95,22 @@ TEST(ProgramRun, TheUiBotPlaysTheLoopThroughTheHomePageAndItsUnlock) {
     std::filesystem::remove_all(root);
 }
 
+TEST(ProgramRun, TheUiBotGoesOnWhenEveryVideoIsAborted) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-uibot-abort-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    // Every video aborts: the bot tries each offer once, then takes the
+    // plain way on, so the loop keeps going and nothing is paid threefold.
+    const nlohmann::json j =
+        RunProgram("--bot smart --ui --bot-videos take --ads abort --frames 7200 --seed 3", root);
+    EXPECT_GE(j["levelsWon"].get<int>(), 2) << "the bot stayed on a result popup";
+    EXPECT_EQ(j["videosWatched"], 0);
+    int purses = 0;
+    for (const auto& r : j["results"]) purses += r["coins"].get<int>();
+    EXPECT_EQ(j["coinsEarned"].get<int>(), purses) << "an aborted video paid";
+    std::filesystem::remove_all(root);
+}
+
 TEST(ProgramRun, ALevelWithoutGroundKeysStopsStartUpNamingItsFile) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "crestline-badlevel-XXXXXX").string();
@@ -126,21 +142,23 @@ TEST(ProgramRun, ALevelWithoutGroundKeysStopsStartUpNamingItsFile) {
 namespace {
 
 /// Runs the program on `content` with --start-level and the smart bot; its run report.
-nlohmann::json RunGenerated(const std::filesystem::path& root, const std::filesystem::path& content, int seed,
-                            const std::string& tag, const std::string& extra = "") {
+nlohmann::json RunGenerated(const std::filesystem::path& root, const std::filesystem::path& content,
+                            int seed, const std::string& tag, const std::string& extra = "") {
     const std::filesystem::path report = root / ("report-" + tag + ".json");
     const std::string command = std::string(CRESTLINE_BINARY) +
-                                " --headless --start-level --bot smart --frames 600 --seed " + std::to_string(seed) +
-                                " --report " + report.string() + " --data-dir " + (root / ("data-" + tag)).string() +
-                                " --content-dir " + content.string() + extra + " > " + (root / (tag + ".txt")).string() +
-                                " 2>&1";
+                                " --headless --start-level --bot smart --frames 600 --seed " +
+                                std::to_string(seed) + " --report " + report.string() +
+                                " --data-dir " + (root / ("data-" + tag)).string() +
+                                " --content-dir " + content.string() + extra + " > " +
+                                (root / (tag + ".txt")).string() + " 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << "see " << (root / (tag + ".txt"));
     std::ifstream in(report);
     return in ? nlohmann::json::parse(in) : nlohmann::json::object();
 }
 
 TEST(ProgramRun, AGeneratedLevelSlotPlaysTheSameTrackForTheSameSeed) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-seed-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-seed-XXXXXX").string();
     const std::filesystem::path root = ::mkdtemp(pattern.data());
     const std::filesystem::path content = root / "content";
     std::filesystem::copy(CRESTLINE_DATA_DIR, content, std::filesystem::copy_options::recursive);
@@ -164,13 +182,17 @@ TEST(ProgramRun, AGeneratedLevelSlotPlaysTheSameTrackForTheSameSeed) {
 }
 
 TEST(ProgramRun, TheGeneratedLevelAskedForByNameGetsItsRandomTrack) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-named-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-named-XXXXXX").string();
     const std::filesystem::path root = ::mkdtemp(pattern.data());
-    const nlohmann::json a = RunGenerated(root, CRESTLINE_DATA_DIR, 17, "a", " --level RandomLevel");
-    const nlohmann::json b = RunGenerated(root, CRESTLINE_DATA_DIR, 17, "b", " --level RandomLevel");
+    const nlohmann::json a =
+        RunGenerated(root, CRESTLINE_DATA_DIR, 17, "a", " --level RandomLevel");
+    const nlohmann::json b =
+        RunGenerated(root, CRESTLINE_DATA_DIR, 17, "b", " --level RandomLevel");
     ASSERT_TRUE(a.contains("trackDigest")) << a.dump();
     EXPECT_EQ(a["levelName"], "RandomLevel");
-    EXPECT_GT(a["trackPatterns"].get<int>(), 0) << "the named generated level kept its empty ground";
+    EXPECT_GT(a["trackPatterns"].get<int>(), 0)
+        << "the named generated level kept its empty ground";
     EXPECT_GT(a["trackKeys"].get<int>(), 10);
     EXPECT_EQ(a["trackDigest"], b["trackDigest"]);
     std::filesystem::remove_all(root);
@@ -181,7 +203,8 @@ TEST(ProgramRun, TheGeneratedLevelAskedForByNameGetsItsRandomTrack) {
 namespace {
 
 TEST(ProgramRun, AnObstaclePieceWithAnUnknownTemplateStopsStartUpNamingTheEntry) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "crestline-badpiece-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-badpiece-XXXXXX").string();
     const std::filesystem::path root = ::mkdtemp(pattern.data());
     const std::filesystem::path content = root / "content";
     std::filesystem::copy(CRESTLINE_DATA_DIR, content, std::filesystem::copy_options::recursive);
@@ -191,15 +214,17 @@ TEST(ProgramRun, AnObstaclePieceWithAnUnknownTemplateStopsStartUpNamingTheEntry)
     std::ofstream(obstacles) << j.dump(1);
 
     const std::filesystem::path log = root / "log.txt";
-    const std::string command = std::string(CRESTLINE_BINARY) + " --headless --frames 10 --data-dir " +
-                                (root / "data").string() + " --content-dir " + content.string() + " > " +
-                                log.string() + " 2>&1";
+    const std::string command = std::string(CRESTLINE_BINARY) +
+                                " --headless --frames 10 --data-dir " + (root / "data").string() +
+                                " --content-dir " + content.string() + " > " + log.string() +
+                                " 2>&1";
     EXPECT_NE(std::system(command.c_str()), 0) << "start-up went on with a piece nothing can build";
     std::stringstream text;
     text << std::ifstream(log).rdbuf();
-    EXPECT_NE(text.str().find("obstacles.json: /1/objectsDatas/0/prefab: expected the name of an element "
-                              "template (no template is named \"Obstacle_Nowhere\")"),
-              std::string::npos)
+    EXPECT_NE(
+        text.str().find("obstacles.json: /1/objectsDatas/0/prefab: expected the name of an element "
+                        "template (no template is named \"Obstacle_Nowhere\")"),
+        std::string::npos)
         << text.str();
     std::filesystem::remove_all(root);
 }
