@@ -147,6 +147,11 @@ TEST_F(TournamentScenario, FromTheUnlockThroughAConquestToASkippedCooldownAcross
         [] { return !game::FXManager::Instance()->fadeTween().IsActive(); }, 3.0));
     session->Frames(3);
     Press("TournamentStartButton");
+    // With a trial video ready the start page offers the car trial first: decline it.
+    if (UiDriver::CurrentPanel() == "TryPanel") {
+        session->Frames(60);
+        Press("TryBackButton");
+    }
     ASSERT_TRUE(
         session->RunUntil([&] { return session->gm()->gameState == GameState::InGame; }, 3.0));
     EXPECT_EQ(UiDriver::CurrentPanel(), "GamePanel");
