@@ -74,7 +74,15 @@ std::string UsageText(const std::string& program) {
            "  --press NAME[@S]     press the button named NAME (as a mouse click would) once it\n"
            "                       is shown, from S seconds of game time on; may be repeated\n"
            "  --cheats             place the developer menu's DEV button at the left edge of the\n"
-           "                       screen (F10 opens and closes the menu in every run)\n";
+           "                       screen (F10 opens and closes the menu in every run)\n"
+           "  --record FILE        write the replay of the first level run to FILE (at its\n"
+           "                       result); the game also keeps each level's best run itself\n"
+           "  --replay FILE        play the run of the replay FILE (headless or in a window)\n"
+           "                       on a fresh temporary data folder unless --data-dir is given;\n"
+           "                       exits 0 when it ends as recorded (outcome, frame, stateHash),\n"
+           "                       1 when it does not or the replay cannot be played\n"
+           "  --track CODE         play the generated track of the track CODE first (as in\n"
+           "                       5WE9-M1SJ: shown on the win popup of a generated track)\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -162,6 +170,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                     return fail("--press needs a time of zero or more seconds after '@', got '" + seconds + "'");
             }
             o.presses.push_back(std::move(press));
+        } else if (a == "--record") {
+            if (!value(o.recordPath) || o.recordPath.empty()) return fail("--record needs a file path");
+        } else if (a == "--replay") {
+            if (!value(o.replayPath) || o.replayPath.empty()) return fail("--replay needs a replay file");
+        } else if (a == "--track") {
+            if (!value(o.trackCode) || o.trackCode.empty()) return fail("--track needs a track code, as in 5WE9-M1SJ");
         } else {
             return fail("unknown option '" + a + "'");
         }

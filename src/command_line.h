@@ -37,6 +37,9 @@ struct Options {
     };
     std::vector<Press> presses;       ///< --press NAME[@SECONDS], in order
     bool cheats = false;              ///< place the developer menu's button (F10 opens it always)
+    std::string recordPath;           ///< --record: the first level run's replay goes here
+    std::string replayPath;           ///< --replay: play this replay and exit
+    std::string trackCode;            ///< --track: play the generated track of this code first
 };
 
 struct ParseResult {

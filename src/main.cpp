@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <system_error>
 #include <iostream>
+#include <optional>
+#include <random>
+#include <system_error>
 #include <string>
 #include <vector>
 
 #include "ads/ads.h"
+#include "app/authored_content.h"
 #include "app/init_scene.h"
 #include "command_line.h"
 #include "content/content.h"
@@ -45,7 +48,31 @@ std::string DefaultContentDir() {
     return CRESTLINE_DEFAULT_CONTENT_DIR;
 }
 
-int Run(const game::Options& options) {
+/// A temporary data folder for a replay's run, removed when the run ends.
+struct ScratchDataFolder {
+    std::filesystem::path path;
+    ~ScratchDataFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+
+int Run(game::Options options) {
+    ScratchDataFolder scratch;
+    if (!options.replayPath.empty() && options.dataDir.empty()) {
+        // A replay never touches the player's progress, best times or runs.
+        std::error_code ec;
+        const auto base = std::filesystem::temp_directory_path(ec);
+        for (int i = 0; i < 100 && scratch.path.empty(); ++i) {
+            const auto candidate = base / ("crestline-replay-" + std::to_string(std::random_device{}()));
+            if (std::filesystem::create_directory(candidate, ec)) scratch.path = candidate;
+        }
+        if (scratch.path.empty()) {
+            std::fprintf(stderr, "crestline: no temporary folder for the replay's run can be made\n");
+            return 1;
+        }
+        options.dataDir = scratch.path.string();
+    }
     eng::Application::SetHeadless(options.headless);
     eng::Application::SetContentPath(options.contentDir.empty() ? DefaultContentDir() : options.contentDir);
     const uint64_t seed = options.seed ? *options.seed
@@ -63,6 +90,26 @@ int Run(const game::Options& options) {
     eng::LogInfo("Game content from " + eng::Application::contentPath());
     // Authored content first: a broken content file stops start-up here.
     if (!game::LoadContent(eng::Application::contentPath())) return 1;
+
+    std::optional<game::Replay> replay;
+    if (!options.replayPath.empty()) {
+        game::ReplayRead read = game::ReadReplayFile(options.replayPath);
+        if (!read.replay) {
+            std::fprintf(stderr, "crestline: %s\n", read.error.c_str());
+            return 1;
+        }
+        replay = std::move(read.replay);
+        options.level = replay->levelName;
+        options.startLevel = false;
+    } else if (!options.trackCode.empty()) {
+        const game::TrackCodeRead code = game::TrackCode::Decode(options.trackCode);
+        if (!code.seed) {
+            std::fprintf(stderr, "crestline: --track %s: %s\n", options.trackCode.c_str(), code.error.c_str());
+            return 2;
+        }
+        options.level = game::Authored().assets.randomLevel.name();
+        game::RunSeed::ForceNext(*code.seed, options.level);
+    }
 
     game::RuntimeConfig config;
     config.headless = options.headless;
@@ -102,6 +149,10 @@ int Run(const game::Options& options) {
         return 1;
     }
     if (options.startTournament >= 0) game::mainSceneOptions().firstNation = options.startTournament;
+    game::LevelRunsSetup runs;
+    runs.recordPath = options.recordPath;
+    runs.replay = replay;
+    game::InstallLevelRuns(runs);
     game::OpponentsSetup opponents;
     if (!game::InstallOpponents(opponents, error)) {
         eng::LogError(error);
@@ -132,6 +183,10 @@ int Run(const game::Options& options) {
     }
     game::RegisterInitScene(game::BuildAdsOfFirstScene);
     eng::SceneManager::LoadScene("InitScene");
+    if (replay) {
+        runtime->Run(game::ReplayPlayer::BeforeFrame);
+        return game::ReplayPlayer::exitStatus();
+    }
     runtime->Run();
     return 0;
 }

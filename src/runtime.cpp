@@ -93,7 +93,6 @@ double Runtime::simulatedSeconds() const { return eng::Time::timeAsDouble(); }
 void Runtime::Run(const std::function<void()>& beforeFrame) {
     using Clock = std::chrono::steady_clock;
     eng::Engine& e = *m_engine;
-    auto last = Clock::now();
     while (!e.quitRequested() && (m_config.frames < 0 || m_framesRun < m_config.frames)) {
         const bool lastFrame = m_config.frames >= 0 && m_framesRun + 1 == m_config.frames;
         if (lastFrame && m_renderer && !m_config.screenshotPath.empty())
@@ -102,10 +101,12 @@ void Runtime::Run(const std::function<void()>& beforeFrame) {
         if (m_config.headless) {
             e.Tick(kHeadlessFrameTime);
         } else {
+            // A windowed frame ticks the same fixed 1/60 s as a headless one,
+            // so a run (and its replay) is the same in a window as headless;
+            // frames are paced to real time below (a machine too slow for
+            // the frame rate slows the game down).
             const auto now = Clock::now();
-            const float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            e.Tick(dt);
+            e.Tick(kHeadlessFrameTime);
             // Pace to the target frame rate when vsync does not (or is off).
             const int fps = eng::Application::targetFrameRate();
             if (fps > 0) {

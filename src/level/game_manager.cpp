@@ -1,4 +1,5 @@
 #include "level/game_manager.h"
+#include "level/level_run.h"
 
 #include "app/application_manager.h"
 #include "engine/audio/audio_listener.h"
@@ -172,10 +173,17 @@ bool GameManager::CreateLevel(const NamedTemplate& level, bool generated) {
         currentLevel.reset();
         return false;
     }
+    // Each level run has a seed of its own: a generated track is a function
+    // of its seed and the content, and a recorded run replays.
+    RunSeed::Begin(level.name(), generated);
     Level* created = recipe->InstantiateAs<Level>();
     currentLevel = created;
     if (!created) return false;
-    if (generated) created->GenerateRandom(false);
+    if (generated) {
+        RunSeed::Reseed();
+        created->GenerateRandom(false);
+    }
+    OnLevelCreated.Raise(*created);
     return true;
 }
 

@@ -43,6 +43,9 @@ class GameManager final : public eng::Singleton<GameManager> {
     static inline eng::Event<> OnLevelStart;
     /// A level ends: true when won, false when failed.
     static inline eng::Event<bool> OnLevelEnd;
+    /// A level was created (and a generated one got its track), in the
+    /// frame it was made.
+    static inline eng::Event<Level&> OnLevelCreated;
 
     // --- queries ---------------------------------------------------------------------
     /// The live level is a tournament level (false without a game manager).

@@ -25,6 +25,9 @@
 #include "level/main_scene.h"
 #include "level/race_opponents.h"
 #include "level/run_report.h"
+#include "level/level_run.h"
+#include "level/level_records.h"
+#include "level/track_code.h"
 
 namespace game {
 
