@@ -55,9 +55,15 @@ bool LevelRecords::BookWin(std::string_view levelKey, double seconds, int64_t fr
     return newBest;
 }
 
+void LevelRecords::SetGhostsEnabled(bool enabled) {
+    m_ghosts = enabled;
+    if (!m_path.empty() && eng::DataFolder::EnsureReady()) Save(m_path);
+}
+
 std::string LevelRecords::ToJson() const {
     nlohmann::ordered_json j;
     j["version"] = 1;
+    j["ghosts"] = m_ghosts;
     j["levels"] = nlohmann::ordered_json::object();
     for (const auto& [key, r] : m_records) {
         nlohmann::ordered_json level;
@@ -99,6 +105,8 @@ bool LevelRecords::FromJson(std::string_view text, std::string* error) {
         read.emplace(key, std::move(r));
     }
     m_records = std::move(read);
+    const auto ghosts = j.find("ghosts");
+    m_ghosts = ghosts == j.end() || !ghosts->is_boolean() || ghosts->get<bool>();
     return true;
 }
 

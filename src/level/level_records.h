@@ -45,6 +45,11 @@ class LevelRecords {
     bool BookWin(std::string_view levelKey, double seconds, int64_t frames,
                  std::string_view trackCode = {});
 
+    /// The settings switch of the ghost car (on unless turned off).
+    bool ghostsEnabled() const { return m_ghosts; }
+    /// Saves at once, as a win does.
+    void SetGhostsEnabled(bool enabled);
+
     /// Reads `path` (falling back to its backup); false when neither reads.
     bool Load(const std::filesystem::path& path);
     /// Writes the records to `path`, keeping the previous file as backup.
@@ -57,6 +62,7 @@ class LevelRecords {
   private:
     std::map<std::string, LevelRecord, std::less<>> m_records;
     std::filesystem::path m_path;  // where Current() saves ("" for a free instance)
+    bool m_ghosts = true;
 };
 
 /// The time of the live or last level run against its best.

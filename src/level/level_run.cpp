@@ -20,6 +20,7 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 #include "level/game_manager.h"
+#include "level/ghost_car.h"
 #include "level/level.h"
 #include "level/main_scene.h"
 #include "level/play_content.h"
@@ -227,6 +228,7 @@ void LevelRunRecorder::OnStart() {
     if (const auto best = LevelRecords::Current().Best(m_levelKey))
         m_previousBest = best->bestSeconds;
     LateUpdate();  // the pose at the start
+    if (!ReplayPlayer::Instance() && LevelRecords::Current().ghostsEnabled()) SpawnGhost();
 }
 
 void LevelRunRecorder::Update() {
@@ -286,6 +288,32 @@ void LevelRunRecorder::OnResult(bool won) {
     m_newBest = LevelRecords::Current().BookWin(m_levelKey, m_endTime - m_startTime,
                                                 m_endFrame - m_startFrame, m_trackCode);
     if (m_newBest && keepBestRuns) KeepBestRun();
+}
+
+GhostCar* LevelRunRecorder::ghost() const {
+    return m_ghost.get();
+}
+
+void LevelRunRecorder::SpawnGhost() {
+    GameManager* gm = GameManager::Instance();
+    Level* level = gm ? gm->currentLevel.get() : nullptr;
+    if (!level) return;
+    const std::filesystem::path file = eng::DataFolder::File(BestRunFileName(m_levelKey, ".ghost"));
+    const eng::FileRead read = eng::AtomicFile::Read(file, GhostPath::kMaxBytes);
+    if (read.status == eng::ReadStatus::Missing) return;
+    std::string error;
+    std::optional<GhostPath> path =
+        read.ok() ? GhostPath::Decode(read.bytes, &error) : std::nullopt;
+    if (!path) {
+        eng::LogWarning("The ghost of the best run in " + file.string() + " cannot be shown: " +
+                        (error.empty() ? std::string("it cannot be read") : error));
+        return;
+    }
+    const size_t frames = path->poses.size();
+    m_ghost = GhostCar::Spawn(*level, std::move(*path), m_startFrame);
+    if (m_ghost)
+        eng::LogInfo("The ghost of the best run of " + m_levelKey + " drives along (" +
+                     std::to_string(frames) + " frames)");
 }
 
 void LevelRunRecorder::KeepBestRun() {

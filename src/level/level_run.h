@@ -22,11 +22,13 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"
+#include "engine/core/object.h"
 #include "level/level_records.h"
 #include "level/replay_file.h"
 
 namespace game {
 
+class GhostCar;
 class Level;
 
 /// The seed of the live level's run.
@@ -101,6 +103,8 @@ class LevelRunRecorder final : public eng::Component {
     bool runStarted() const { return m_started; }
     int64_t levelCreatedFrame() const { return m_createdFrame; }
     int64_t levelStartFrame() const { return m_startFrame; }
+    /// The ghost of the best run in the live level, or null.
+    GhostCar* ghost() const;
 
     /// Raised after a replay was written by --record (its path).
     static inline eng::Event<const std::filesystem::path&> OnRecorded;
@@ -115,6 +119,7 @@ class LevelRunRecorder final : public eng::Component {
     void OnStart();
     void OnResult(bool won);
     void KeepBestRun();
+    void SpawnGhost();
 
     eng::ScopedConnection m_created, m_start, m_end;
     Replay m_replay;
@@ -134,6 +139,7 @@ class LevelRunRecorder final : public eng::Component {
     std::string m_trackCode;
     std::optional<double> m_previousBest;
     bool m_newBest = false;
+    eng::Handle<GhostCar> m_ghost;
     static inline LevelRunRecorder* s_instance = nullptr;
 };
 

@@ -73,6 +73,16 @@ void Random::Seed(uint64_t seed) {
     SeedState(PictureGen(), seed ^ kPictureSalt);
 }
 
+Random::State Random::SaveState() {
+    Random::State out;
+    for (int i = 0; i < 4; ++i) out.s[i] = Gen().s[i];
+    return out;
+}
+
+void Random::RestoreState(const Random::State& state) {
+    for (int i = 0; i < 4; ++i) Gen().s[i] = state.s[i];
+}
+
 uint32_t Random::NextU32() {
     return Next(Gen());
 }

@@ -18,6 +18,14 @@ class Random {
     static float Value();
     /// Raw 32 random bits.
     static uint32_t NextU32();
+
+    /// The generator's state: what is drawn between SaveState and
+    /// RestoreState leaves the draws after it as they would have been.
+    struct State {
+        uint32_t s[4] = {};
+    };
+    static State SaveState();
+    static void RestoreState(const State& state);
 };
 
 /// A second stream for what is only seen (particles): drawing from it never
