@@ -82,7 +82,11 @@ std::string UsageText(const std::string& program) {
            "                       exits 0 when it ends as recorded (outcome, frame, stateHash),\n"
            "                       1 when it does not or the replay cannot be played\n"
            "  --track CODE         play the generated track of the track CODE first (as in\n"
-           "                       5WE9-M1SJ: shown on the win popup of a generated track)\n";
+           "                       5WE9-M1SJ: shown on the win popup of a generated track)\n"
+           "  --edit-level PATH    open the level file PATH in the level editor (ground keys,\n"
+           "                       checkpoints, diamonds, obstacle patterns, undo and redo,\n"
+           "                       Ctrl+S saves through the content check, Space test-drives\n"
+           "                       from the camera's position); --frames and --screenshot apply\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -174,6 +178,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(o.recordPath) || o.recordPath.empty()) return fail("--record needs a file path");
         } else if (a == "--replay") {
             if (!value(o.replayPath) || o.replayPath.empty()) return fail("--replay needs a replay file");
+        } else if (a == "--edit-level") {
+            if (!value(o.editLevelPath) || o.editLevelPath.empty()) return fail("--edit-level needs a level file");
         } else if (a == "--track") {
             if (!value(o.trackCode) || o.trackCode.empty()) return fail("--track needs a track code, as in 5WE9-M1SJ");
         } else {

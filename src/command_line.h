@@ -40,6 +40,7 @@ struct Options {
     std::string recordPath;           ///< --record: the first level run's replay goes here
     std::string replayPath;           ///< --replay: play this replay and exit
     std::string trackCode;            ///< --track: play the generated track of this code first
+    std::string editLevelPath;        ///< --edit-level: open this level file in the level editor
 };
 
 struct ParseResult {

@@ -24,6 +24,7 @@
 #include "tools/cheat_menu.h"
 #include "tools/content_check.h"
 #include "tools/guide_recorder.h"
+#include "tools/level_editor.h"
 #include "ui/main_scene_ui.h"
 #include "ui/ui_bot.h"
 #include "ui/ui_press_script.h"
@@ -204,6 +205,18 @@ int main(int argc, char** argv) {
     if (parsed.options.help) {
         std::fputs(game::UsageText(program).c_str(), stdout);
         return 0;
+    }
+    if (!parsed.options.editLevelPath.empty()) {
+        const game::Options& o = parsed.options;
+        game::LevelEditorOptions editor;
+        editor.level = o.editLevelPath;
+        editor.contentDir = !o.contentDir.empty() ? o.contentDir : CRESTLINE_DEFAULT_CONTENT_DIR;
+        std::error_code ec;
+        editor.program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        if (editor.program.empty()) editor.program = program;
+        editor.frames = o.frames;
+        editor.screenshotPath = o.screenshotPath;
+        return game::RunLevelEditor(editor);
     }
     if (parsed.options.checkContent) {
         const game::Options& o = parsed.options;

@@ -155,7 +155,7 @@ void GhostCar::UpdateClock() {
     while (m_gapIndex + 1 < poses.size() && poses[m_gapIndex].x < x) ++m_gapIndex;
     while (m_gapIndex > 0 && poses[m_gapIndex - 1].x >= x) --m_gapIndex;
     m_gap = static_cast<float>(now - static_cast<int64_t>(m_gapIndex)) / 60.f;
-    const double best = static_cast<double>(poses.size() - 1) / 60.0;
+    const double best = static_cast<double>(poses.size()) / 60.0;  // frames from start to result
     char gap[16];
     std::snprintf(gap, sizeof gap, "%+.2f", static_cast<double>(m_gap));
     if (eng::Text* text = clock->gameObject()->GetComponent<eng::Text>())

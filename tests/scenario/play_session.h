@@ -65,6 +65,7 @@ class PlaySession {
         EXPECT_TRUE(m_runtime) << error;
         EXPECT_TRUE(game::InstallLevelPlay(setup, error)) << error;
         EXPECT_TRUE(game::InstallOpponents({}, error)) << error;
+        game::InstallLevelRuns({});
         // Sessions play as on a system set to Chinese, the game's first
         // language (a test of the language rule sets its own).
         eng::Application::SetSystemLanguage("zh-CN");
