@@ -102,6 +102,8 @@ int Run(game::Options options) {
         replay = std::move(read.replay);
         options.level = replay->levelName;
         options.startLevel = false;
+        options.bot.clear();  // the replay's touches drive
+        options.levels = 0;
     } else if (!options.trackCode.empty()) {
         const game::TrackCodeRead code = game::TrackCode::Decode(options.trackCode);
         if (!code.seed) {

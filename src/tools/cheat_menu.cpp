@@ -16,6 +16,7 @@
 #include "engine/widgets/rect_transform.h"
 #include "level/game_manager.h"
 #include "level/level.h"
+#include "level/level_run.h"
 #include "level/main_scene.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/ui_manager.h"
@@ -258,7 +259,10 @@ eng::Sequence CheatMenu::UpdateLevelName() {
     const GameManager* gm = GameManager::Instance();
     const Level* level = gm ? gm->currentLevel.get() : nullptr;
     if (eng::Text* caption = m_currentLoadedLevelTxt.get())
-        caption->text = "CURRENT LEVEL : " + (level ? level->displayName() : std::string("-"));
+        caption->text = "CURRENT LEVEL : " + (level ? level->displayName() : std::string("-")) +
+                        (level && !RunSeed::CurrentTrackCode().empty()
+                             ? "  TRACK " + RunSeed::CurrentTrackCode()
+                             : std::string());
 }
 
 void CheatMenu::UpdateLabels() {
