@@ -9,7 +9,9 @@
 #include "engine/core/time.h"
 #include "engine/widgets/ui_tweens.h"
 #include "level/game_manager.h"
+#include "level/ghost_car.h"
 #include "level/level.h"
+#include "level/level_records.h"
 #include "level/play_content.h"
 #include "level/play_tally.h"
 #include "opponents/podium.h"
@@ -30,6 +32,8 @@ void WinPopup::SetParts(const Parts& p) {
     m_titleTMP = p.titleTMP;
     m_text = p.text;
     m_purseText = p.purseText;
+    m_timeText = p.timeText;
+    m_trackCodeText = p.trackCodeText;
     m_btnContainer = p.btnContainer;
     m_btnContainerCanvasGr = p.btnContainerCanvasGr;
     m_normalCollectBtn = p.normalCollectBtn;
@@ -121,6 +125,25 @@ void WinPopup::SetGaugeText(int value) {
     if (eng::Text* text = m_gaugeText.get()) text->text = std::to_string(value) + "%";
 }
 
+void WinPopup::ShowRunTime() {
+    const RunTimeSummary run = LastRunTime();
+    if (eng::Text* t = m_timeText.get()) {
+        t->gameObject()->SetActive(run.finished);
+        if (run.finished) {
+            t->text =
+                Strings::Get("win.time") + GhostCar::FormatTime(run.seconds) + "   " +
+                (run.newBest ? Strings::Get("win.newbest")
+                             : Strings::Get("win.best") + GhostCar::FormatTime(run.bestSeconds));
+            // A new best shows in gold.
+            t->color = run.newBest ? look::kGoldDark : look::kInk;
+        }
+    }
+    if (eng::Text* t = m_trackCodeText.get()) {
+        t->gameObject()->SetActive(!run.trackCode.empty());
+        t->text = Strings::Get("win.trackcode") + run.trackCode;
+    }
+}
+
 void WinPopup::OnEnable() {
     AClosablePopup::OnEnable();
     SetCanClick(true);
@@ -141,6 +164,7 @@ void WinPopup::OnEnable() {
         m_tournament ? Strings::Get("win.title.tournament") : Strings::Get("win.title.classic");
     if (eng::Text* t = m_titleTMP.get()) t->text = title;
     if (eng::Text* t = m_text.get()) t->text = title;
+    ShowRunTime();
 
     for (const eng::Handle<PushButton>* button :
          {&m_normalCollectBtn, &m_RVCollectBtn, &m_RVTournamentCollectBtn, &m_tournamentNextBtn,
@@ -449,6 +473,13 @@ WinPopup* BuildWinPopup(eng::Transform* parent) {
         Element("WinPurseValue", purse->transform(), {1.f, 0.5f}, {300.f, 120.f}, {-40.f, 0.f});
     eng::Text* purseText = Label(value, "0", 80, kGoldDark, true, eng::TextAnchor::MiddleRight);
     purseText->gameObject()->name = "WinPurseText";
+    // The run's time against the best, and a generated track's code to share.
+    eng::GameObject* times =
+        Element("WinRunTime", card->transform(), {0.5f, 1.f}, {780.f, 50.f}, {0.f, -385.f});
+    eng::Text* timeText = Label(times, "", 40, kInk, true);
+    eng::GameObject* code =
+        Element("WinTrackCode", card->transform(), {0.5f, 1.f}, {780.f, 44.f}, {0.f, -432.f});
+    eng::Text* trackCodeText = Label(code, "", 34, kInk, false);
 
     // The gift gauge: a caption, the track with its fill, a gradient shine and the percentage.
     eng::GameObject* gauge =
@@ -554,6 +585,8 @@ WinPopup* BuildWinPopup(eng::Transform* parent) {
     parts.titleTMP = title;
     parts.text = titleShadow;
     parts.purseText = purseText;
+    parts.timeText = timeText;
+    parts.trackCodeText = trackCodeText;
     parts.btnContainer = eng::EnsureRectTransform(*row);
     parts.btnContainerCanvasGr = rowGroup;
     parts.normalCollectBtn = normal;

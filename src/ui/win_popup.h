@@ -55,6 +55,8 @@ class WinPopup final : public AClosablePopup {
         eng::Text* titleTMP = nullptr;
         eng::Text* text = nullptr;
         eng::Text* purseText = nullptr;
+        eng::Text* timeText = nullptr;       ///< the run's time against the level's best
+        eng::Text* trackCodeText = nullptr;  ///< a generated track's code
         eng::RectTransform* btnContainer = nullptr;
         eng::AlphaGroup* btnContainerCanvasGr = nullptr;
         PushButton* normalCollectBtn = nullptr;
@@ -125,6 +127,9 @@ class WinPopup final : public AClosablePopup {
     eng::Handle<eng::Text> m_titleTMP;
     eng::Handle<eng::Text> m_text;
     eng::Handle<eng::Text> m_purseText;
+    eng::Handle<eng::Text> m_timeText;
+    eng::Handle<eng::Text> m_trackCodeText;
+    void ShowRunTime();
     eng::Handle<eng::RectTransform> m_btnContainer;
     eng::Handle<eng::AlphaGroup> m_btnContainerCanvasGr;
     eng::Handle<PushButton> m_normalCollectBtn;
