@@ -53,9 +53,10 @@ struct SavedDatas {
     int32_t rateboxShown = 0;                 ///< rating prompt counter
     uint64_t softCurrency = 0;                ///< coins
     uint64_t hardCurrency = 0;                ///< diamonds
-    std::string playerName = "自己";          ///< UTF-8 display name
-    uint64_t playerRank = 1;                  ///< points: +1 classic win, +3 tournament win
-    int32_t selectedNationIndex = -1;         ///< home nation, −1 = not chosen
+    static constexpr const char* kDefaultPlayerName = "自己";
+    std::string playerName = kDefaultPlayerName;  ///< UTF-8 display name
+    uint64_t playerRank = 1;                      ///< points: +1 classic win, +3 tournament win
+    int32_t selectedNationIndex = -1;             ///< home nation, −1 = not chosen
     int32_t recentNationDefeated =
         -1;  ///< nation newly conquered by the last tournament win, −1 = none
     std::vector<int32_t> nationsDefeated;          ///< conquered nation indices

@@ -1,5 +1,7 @@
 #include "app/ui_text.h"
 
+#include "app/saved_datas.h"
+
 namespace game {
 
 namespace {
@@ -19,6 +21,12 @@ std::string UiText(std::string_view key, std::string_view fallback) {
         if (!text.empty()) return text;
     }
     return std::string(fallback);
+}
+
+std::string ShownPlayerName(const std::string& stored) {
+    if (stored == SavedDatas::kDefaultPlayerName)
+        return UiText("player.defaultName", SavedDatas::kDefaultPlayerName);
+    return stored;
 }
 
 }  // namespace game

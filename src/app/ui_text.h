@@ -18,5 +18,8 @@ using UiTextLookup = std::function<std::string(std::string_view key)>;
 void SetUiTextLookup(UiTextLookup lookup);
 /// The lookup's text of `key`; `fallback` without a lookup or a text.
 std::string UiText(std::string_view key, std::string_view fallback);
+/// The player's name as labels show it: the untouched default name of a new
+/// save is shown in the player's language; a name the player chose, as is.
+std::string ShownPlayerName(const std::string& stored);
 
 }  // namespace game

@@ -128,7 +128,7 @@ void FakeId::Init(CarController& car) {
         if (nation == -1) nation = kDefaultPlayerNation;
         m_nation = nation;
         if (flag && content.assets) flag->sprite = NationFlag(*content.assets, nation, false);
-        if (name && content.datas) name->text = content.datas->playerName();
+        if (name && content.datas) name->text = ShownPlayerName(content.datas->playerName());
     }
     m_target = &car;
     m_hasTarget = true;
@@ -182,7 +182,8 @@ void PlayerNameplate::Init(CarController& car) {
 void PlayerNameplate::SetupPlayerNameplateInfos() {
     const PlayContent content = CurrentPlayContent();
     if (!content.datas || !content.assets) return;
-    if (eng::Text* name = m_nameText.get()) name->text = content.datas->playerName();
+    if (eng::Text* name = m_nameText.get())
+        name->text = ShownPlayerName(content.datas->playerName());
     if (eng::Text* points = m_rankText.get())
         points->text =
             UiText("nameplate.points", kPointsLabel) + std::to_string(content.datas->playerRank());

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "app/game_datas.h"
+#include "app/ui_text.h"
 #include "engine/tween/tween.h"
 #include "race_fixture.h"
 
@@ -253,6 +254,28 @@ TEST_F(Identities, TheHomeNameplateShowsNamePointsAndHomeFlag) {
     const eng::Vec3 at = go->transform()->position();
     engine.RunFrames(3);
     EXPECT_EQ(go->transform()->position(), at);
+}
+
+TEST_F(Identities, TheUntouchedDefaultNameIsShownInThePlayersLanguageAndAChosenNameAsIs) {
+    game::Level* level = LoadLevel();
+    game::SetUiTextLookup(
+        [](std::string_view key) { return key == "player.defaultName" ? "You" : ""; });
+    ASSERT_EQ(datas->playerName(), game::SavedDatas::kDefaultPlayerName);
+    eng::GameObject* go = eng::TemplateLibrary::Find(game::kPlayerNameplateTemplate)
+                              ->Instantiate(level->fakeIdContainer());
+    auto* plate = go->GetComponent<game::PlayerNameplate>();
+    plate->Init(*level->vehicle());
+    EXPECT_EQ(plate->nameText()->text, "You");
+    game::RaceOpponents::AttachPlayerNamePlate(*level, *level->vehicle());
+    EXPECT_EQ(LabelOf(level->vehicle())->shownName(), "You");
+    EXPECT_EQ(datas->playerName(), "自己") << "the save keeps the default name as it is";
+    datas->SetPlayerName("自己2");
+    plate->SetupPlayerNameplateInfos();
+    EXPECT_EQ(plate->nameText()->text, "自己2");
+    game::SetUiTextLookup({});
+    datas->SetPlayerName(game::SavedDatas::kDefaultPlayerName);
+    plate->SetupPlayerNameplateInfos();
+    EXPECT_EQ(plate->nameText()->text, "自己") << "without a table the default name is shown";
 }
 
 }  // namespace
