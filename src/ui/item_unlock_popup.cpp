@@ -277,7 +277,8 @@ void DailyItemUnlockPopup::OnClickLoseBtn() {
 
 namespace {
 
-constexpr eng::Vec2 kCardSize{820.f, 1000.f};
+// A little wider than the win popup's card, so that none of it shows at the sides.
+constexpr eng::Vec2 kCardSize{900.f, 1000.f};
 
 struct ItemCard {
     eng::GameObject* root = nullptr;
@@ -292,9 +293,11 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
     eng::EnsureRectTransform(*root)->SetStretchFull();
     eng::GameObject* dim = eng::CreateUiObject(rootName + "Dim", root->transform());
     eng::EnsureRectTransform(*dim)->SetStretchFull();
-    // The dimmer catches every touch, embedded or not; alone it also darkens the world.
+    // The dimmer catches every touch, embedded or not. Over the win popup it
+    // pushes that popup's card and buttons well back, so they are not read as
+    // this popup's; alone it darkens the world.
     dim->AddComponent<eng::Image>()->color =
-        embedded ? eng::Color{0.02f, 0.04f, 0.1f, 0.45f} : eng::Color{0.02f, 0.04f, 0.1f, 0.62f};
+        embedded ? eng::Color{0.02f, 0.04f, 0.1f, 0.78f} : eng::Color{0.02f, 0.04f, 0.1f, 0.62f};
 
     eng::GameObject* card =
         Element(rootName + "Card", root->transform(), {0.5f, 0.5f}, kCardSize, {0.f, 40.f});
@@ -321,12 +324,12 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
                                        {700.f, 80.f}, {0.f, -480.f});
     eng::Text* itemName = Label(nameBox, "", 50, kInk, true);
 
-    // The auto-equip tick: a box with a check mark, and its caption.
+    // The auto-equip tick: a box with a check mark left of its caption button.
     PushButton* equip =
         ActionButton("ItemAutoEquipBtn", card->transform(), {0.5f, 0.f}, {420.f, 96.f},
-                     {0.f, 250.f}, kSky, Strings::Get("item.autoequip"), 42);
+                     {0.f, 275.f}, kSky, Strings::Get("item.autoequip"), 42);
     eng::GameObject* tickBox =
-        Element("ItemAutoEquipTick", equip->transform(), {0.f, 0.5f}, {70.f, 70.f}, {-40.f, 0.f});
+        Element("ItemAutoEquipTick", equip->transform(), {0.f, 0.5f}, {70.f, 70.f}, {-80.f, 0.f});
     CardBackground(tickBox, kGo, 20.f, false);
     eng::GameObject* tickMark = Element("ItemAutoEquipTickMark", tickBox->transform(), {0.5f, 0.5f},
                                         {70.f, 70.f}, {0.f, 0.f});
