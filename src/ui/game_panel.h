@@ -52,6 +52,8 @@ class GamePanel final : public AUIPanel {
     void SetParts(const Parts& parts);
 
     bool OnBackAction() override { return false; }
+    /// The race is driven by the finger (Space, gamepad A): no key focus.
+    bool TakesKeyFocus() const override { return false; }
 
     // --- what the HUD shows (tests, the UI driver) ---------------------------------------
     bool levelIsFinished() const { return m_levelIsFinished; }

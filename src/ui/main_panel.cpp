@@ -597,6 +597,7 @@ MainPanel* BuildMainPanel(eng::Transform* parent) {
     parts.videoImage = videoImage;
     parts.guideText = captionText;
     panel->SetParts(parts);
+    panel->SetPrimaryButton(start);
 
     const std::filesystem::path videos =
         std::filesystem::path(eng::Application::contentPath()) / "videos";

@@ -18,6 +18,7 @@
 #include "ui/car_preview.h"
 #include "ui/garage_panel.h"
 #include "ui/framework/back_key.h"
+#include "ui/framework/focus_navigator.h"
 #include "ui/framework/processing_popup.h"
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_driver.h"
@@ -45,6 +46,7 @@ namespace game {
 namespace {
 
 constexpr int kScreensSortingOrder = 10;  ///< over the level's own canvases, under the fade
+constexpr int kFocusRingSortingOrder = kScreensSortingOrder + 1;  ///< over the screens, under the fade
 constexpr float kBarHiddenY = 320.f;      ///< the bars wait above the top edge
 constexpr float kBarShownY = -36.f;
 
@@ -170,6 +172,21 @@ ProcessingPopup* BuildProcessingPopup(eng::Transform* parent) {
     return popup;
 }
 
+/// The keyboard and gamepad focus over the screens, with its ring on a
+/// canvas of its own over them (scaled as the screens are).
+void AddFocusNavigator(eng::GameObject* screensRoot, const eng::Canvas* screensCanvas) {
+    eng::GameObject* ringRoot = eng::CreateUiObject("FocusRingCanvas", nullptr);
+    eng::Canvas* ringCanvas = ringRoot->AddComponent<eng::Canvas>();
+    ringCanvas->matchWidthOrHeight = screensCanvas->matchWidthOrHeight;
+    ringCanvas->referenceResolution = screensCanvas->referenceResolution;
+    ringCanvas->sortingOrder = kFocusRingSortingOrder;
+    eng::GameObject* ringGo = eng::CreateUiObject("FocusRing", ringRoot->transform());
+    eng::Image* ring = ringGo->AddComponent<eng::Image>();
+    ring->color = look::kWhite;
+    FocusNavigator* navigator = screensRoot->AddComponent<FocusNavigator>();
+    navigator->SetRing(ring, look::FocusRingSprite, look::kFocusRingOutset);
+}
+
 }  // namespace
 
 // --- managers -------------------------------------------------------------------------------
@@ -275,6 +292,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     canvas->sortingOrder = kScreensSortingOrder;
     MainSceneUIManager* ui = root->AddComponent<MainSceneUIManager>();
     root->AddComponent<BackKey>();
+    AddFocusNavigator(root, canvas);
 
     eng::GameObject* panels = eng::CreateUiObject("Panels", root->transform());
     eng::EnsureRectTransform(*panels)->SetStretchFull();

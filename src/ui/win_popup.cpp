@@ -580,6 +580,7 @@ WinPopup* BuildWinPopup(eng::Transform* parent) {
     blocker->SetActive(false);
 
     WinPopup* popup = root->AddComponent<WinPopup>();
+    popup->SetPrimaryButton(normal);
     WinPopup::Parts parts;
     parts.card = eng::EnsureRectTransform(*card);
     parts.titleTMP = title;

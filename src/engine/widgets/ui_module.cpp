@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
@@ -15,6 +16,7 @@ namespace eng {
 namespace {
 
 UiModule* g_module = nullptr;
+constexpr int kNoPointer = 1 << 30;  // marks a virtual pointer that was lifted
 
 PointerPhase ToPointerPhase(TouchPhase p) {
     switch (p) {
@@ -70,6 +72,18 @@ void UiModule::PollInput() {
         if (t.source == TouchSource::Keys) continue;
         samples.push_back({t.fingerId, WindowToScreen(t.position), ToPointerPhase(t.phase)});
     }
+    for (VirtualPointer& v : m_virtual) {
+        if (!v.begun) {
+            samples.push_back({v.id, v.position, PointerPhase::Began});
+            v.begun = true;
+        } else if (v.releasing) {
+            samples.push_back({v.id, v.position, v.cancel ? PointerPhase::Canceled : PointerPhase::Ended});
+            v.id = kNoPointer;
+        } else {
+            samples.push_back({v.id, v.position, PointerPhase::Stationary});
+        }
+    }
+    std::erase_if(m_virtual, [](const VirtualPointer& v) { return v.id == kNoPointer; });
     m_pointers.Process(samples);
 
     if (InputField* field = InputField::focused()) {
@@ -83,8 +97,32 @@ void UiModule::PollInput() {
     }
 }
 
+void UiModule::PressVirtualPointer(int id, Vec2 screenPosition) {
+    ENG_ASSERT(id < Input::kKeysFingerId, "virtual pointer ids lie below the touches' ids");
+    for (const VirtualPointer& v : m_virtual)
+        if (v.id == id && !v.releasing) return;  // already down
+    m_virtual.push_back({id, screenPosition});
+}
+
+void UiModule::ReleaseVirtualPointer(int id, bool cancel) {
+    for (VirtualPointer& v : m_virtual) {
+        if (v.id != id || v.releasing) continue;
+        v.releasing = true;
+        v.cancel = cancel;
+    }
+}
+
+bool UiModule::virtualPointerDown(int id) const {
+    for (const VirtualPointer& v : m_virtual)
+        if (v.id == id && !v.releasing) return true;
+    return false;
+}
+
 void UiModule::UpdateTweens() { Animator::StepAll(Time::deltaTime(), Time::unscaledDeltaTime()); }
 
-void UiModule::Shutdown() { m_pointers.Reset(); }
+void UiModule::Shutdown() {
+    m_virtual.clear();
+    m_pointers.Reset();
+}
 
 }  // namespace eng

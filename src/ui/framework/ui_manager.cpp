@@ -258,6 +258,27 @@ AUITopCanvas* AUIManager::GetTopCanvas(std::type_index type) const {
     return bar;
 }
 
+std::vector<AUITopCanvas*> AUIManager::topCanvases() const {
+    std::vector<AUITopCanvas*> out;
+    for (const auto& handle : m_topCanvases)
+        if (AUITopCanvas* bar = handle.get()) out.push_back(bar);
+    return out;
+}
+
+std::vector<AUIPanel*> AUIManager::panels() const {
+    std::vector<AUIPanel*> out;
+    for (const auto& handle : m_panels)
+        if (AUIPanel* panel = handle.get()) out.push_back(panel);
+    return out;
+}
+
+std::vector<AUIPopup*> AUIManager::popups() const {
+    std::vector<AUIPopup*> out;
+    for (const auto& handle : m_popups)
+        if (AUIPopup* popup = handle.get()) out.push_back(popup);
+    return out;
+}
+
 AUITopCanvas* AUIManager::ShowTopCanvas(std::type_index type) {
     AUITopCanvas* bar = GetTopCanvas(type);
     bar->SetVisible(true);

@@ -163,6 +163,11 @@ class AUIManager : public eng::Component {
         HideTopCanvas(typeid(T));
     }
     AUITopCanvas* GetTopCanvas(std::type_index type) const;
+    /// Every registered top canvas, in the authored order.
+    std::vector<AUITopCanvas*> topCanvases() const;
+    /// Every registered panel and popup, in the authored order.
+    std::vector<AUIPanel*> panels() const;
+    std::vector<AUIPopup*> popups() const;
     template <class T>
     T* GetTopCanvas() const {
         return static_cast<T*>(GetTopCanvas(typeid(T)));

@@ -12,6 +12,13 @@ PushButton* AUIPanel::backButton() const {
     return m_backButton.get();
 }
 
+void AUIPanel::SetPrimaryButton(PushButton* button) {
+    m_primaryButton = button;
+}
+PushButton* AUIPanel::primaryButton() const {
+    return m_primaryButton.get();
+}
+
 void AUIPanel::Awake() {
     if (PushButton* button = m_backButton.get())
         m_backClick = button->onClick.Add([this] { OnBackButtonPressed(); });

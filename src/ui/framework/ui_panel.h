@@ -3,6 +3,9 @@
 // HUD). Exactly one panel is current; the manager shows and hides panel
 // objects and keeps the history. Subclasses override OnBackAction (false:
 // Back does nothing on this page unless forced) and OnBackButtonPressed.
+// The keyboard and gamepad focus starts on the page's primary button when
+// the page opens; a page played by the finger (the race HUD) takes no
+// key focus, so Space and A stay the finger there.
 
 #include <typeindex>
 
@@ -23,6 +26,12 @@ class AUIPanel : public eng::Component {
     /// The page's back button (may be absent); set while building the page.
     void SetBackButton(PushButton* button);
     PushButton* backButton() const;
+    /// The button the key focus starts on when the page opens (may be
+    /// absent: the first button in reading order, the back button last).
+    void SetPrimaryButton(PushButton* button);
+    PushButton* primaryButton() const;
+    /// Whether the keyboard and gamepad move a focus over this page.
+    virtual bool TakesKeyFocus() const { return true; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -36,6 +45,7 @@ class AUIPanel : public eng::Component {
 
   private:
     eng::Handle<PushButton> m_backButton;
+    eng::Handle<PushButton> m_primaryButton;
     eng::ScopedConnection m_backClick;
 };
 

@@ -13,6 +13,13 @@ void AUIPopup::OnDisable() {
     onPopupClosed.Raise(this);
 }
 
+void AUIPopup::SetPrimaryButton(PushButton* button) {
+    m_primaryButton = button;
+}
+PushButton* AUIPopup::primaryButton() const {
+    return m_primaryButton.get();
+}
+
 void AUIPopup::Close() {
     OnClose();
     gameObject()->SetActive(false);

@@ -33,9 +33,18 @@ class AUIPopup : public eng::Component {
     void OnDisable() override;
 
     virtual bool IsClosable() const { return false; }
+
+    /// The button the key focus starts on when the popup opens (may be
+    /// absent: a confirm popup's accept button, else the first button in
+    /// reading order, the close button last).
+    void SetPrimaryButton(PushButton* button);
+    PushButton* primaryButton() const;
     /// OnClose, then hides the popup's object.
     virtual void Close();
     virtual void OnClose() {}
+
+  private:
+    eng::Handle<PushButton> m_primaryButton;
 };
 
 class AClosablePopup : public AUIPopup {

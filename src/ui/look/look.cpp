@@ -1,5 +1,6 @@
 #include "ui/look/look.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -237,7 +238,38 @@ eng::SpriteRef MakeCard(float radius, bool shadow) {
     return MakeSprite(c.Take(), shadow ? "card" : "flat-card", eng::Vec4(b, b, b, b));
 }
 
+eng::SpriteRef MakeFocusRing(float buttonRadius) {
+    const float margin = kShadowMargin;
+    const float radius = buttonRadius + kFocusRingGap;
+    const float outer = radius + kFocusRingWidth;
+    const float side = 2.f * (outer + margin) + 8.f;
+    const int px = static_cast<int>(std::ceil(side));
+    VectorCanvas c(px);
+    const float unit = 100.f / static_cast<float>(px);
+    const float m = margin * unit;
+    const float w = kFocusRingWidth * unit;
+    const auto frame = [&](float inset, float r) {
+        return VC::RoundRect({m + inset, m + inset}, {100.f - m - inset, 100.f - m - inset},
+                             std::max(0.f, r) * unit);
+    };
+    // A dark edge on both sides keeps the white line readable over light cards and the sky.
+    const float edge = 2.5f * unit;
+    c.Fill(VC::Subtract(frame(-edge, outer + 2.5f), frame(w + edge, radius - 2.5f)),
+           Hex(0x17284A, 0.85f));
+    c.Fill(VC::Subtract(frame(0.f, outer), frame(w, radius)), eng::Color::White());
+    c.DropShadow(margin * unit * 0.7f, {0.f, 0.f}, 0.45f);
+    const float b = outer + margin;
+    return MakeSprite(c.Take(), "focus-ring", eng::Vec4(b, b, b, b));
+}
+
 }  // namespace
+
+eng::SpriteRef FocusRingSprite(float buttonRadius) {
+    static std::map<int, eng::SpriteRef> cache;
+    const int key = static_cast<int>(std::round(buttonRadius));
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    return cache[key] = MakeFocusRing(static_cast<float>(key));
+}
 
 eng::SpriteRef CardSprite(float radius) {
     static std::map<int, eng::SpriteRef> cache;

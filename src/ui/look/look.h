@@ -64,6 +64,14 @@ eng::SpriteRef IconSprite(Icon icon);
 eng::SpriteRef CardSprite(float radius);
 /// The same without a shadow (bars, tracks, highlights).
 eng::SpriteRef FlatCardSprite(float radius);
+/// The focus ring of the keyboard and gamepad around a button whose corners
+/// have `buttonRadius`: a rounded white line with a dark edge and a soft
+/// glow, kFocusRingGap off the button, nine-sliced; its image extends
+/// kFocusRingOutset past the button on every side.
+eng::SpriteRef FocusRingSprite(float buttonRadius);
+inline constexpr float kFocusRingGap = 10.f;   ///< reference px between button and ring
+inline constexpr float kFocusRingWidth = 9.f;  ///< reference px of the white line
+inline constexpr float kFocusRingOutset = kFocusRingGap + kFocusRingWidth + kShadowMargin;
 
 // --- builders -------------------------------------------------------------------------
 /// A UI element of `size` placed by `anchor` (also its pivot) at `position`

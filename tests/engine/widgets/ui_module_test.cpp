@@ -223,3 +223,58 @@ TEST_F(UiTweenTest, FadesMovesAndFillsTheirWidgetsAndDieWithThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keyboard's press on a focused button: a virtual pointer through the
+// same pointer pass as touches.
+TEST_F(UiModuleTest, AVirtualPointerPressesReleasesAndClicksLikeAFinger) {
+    eng::GameObject* go = Element("Ok", root, {200.f, 200.f});
+    go->AddComponent<eng::Image>();
+    auto* button = go->AddComponent<eng::Button>();
+    int clicks = 0, downs = 0;
+    button->onClick.Add([&] { ++clicks; });
+    button->onPointerDown.Add([&](const eng::PointerEventData&) { ++downs; });
+    const int id = eng::UiModule::kFocusPointerId;
+    const eng::Vec2 centre{540.f, 960.f};
+
+    ui.PressVirtualPointer(id, centre);
+    EXPECT_TRUE(ui.virtualPointerDown(id));
+    EXPECT_EQ(downs, 0) << "the press arrives with the next pointer pass";
+    Frames(1);
+    EXPECT_EQ(downs, 1);
+    EXPECT_TRUE(button->isPressed());
+    Frames(3);  // held: no click yet
+    EXPECT_EQ(clicks, 0);
+    ui.ReleaseVirtualPointer(id);
+    EXPECT_FALSE(ui.virtualPointerDown(id));
+    Frames(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(button->isPressed());
+
+    // Cancelled: up without a click.
+    ui.PressVirtualPointer(id, centre);
+    Frames(1);
+    ui.ReleaseVirtualPointer(id, true);
+    Frames(2);
+    EXPECT_EQ(downs, 2);
+    EXPECT_EQ(clicks, 1);
+
+    // Pressed and released before one pass: down in it, the click in the next.
+    ui.PressVirtualPointer(id, centre);
+    ui.ReleaseVirtualPointer(id);
+    Frames(1);
+    EXPECT_EQ(downs, 3);
+    EXPECT_EQ(clicks, 1);
+    Frames(1);
+    EXPECT_EQ(clicks, 2);
+
+    // Not over the button: a press elsewhere clicks nothing.
+    ui.PressVirtualPointer(id, {50.f, 50.f});
+    ui.ReleaseVirtualPointer(id);
+    Frames(2);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_FALSE(ui.pointers().IsPointerOverUI()) << "the pointer is gone after its release";
+}
+
+}  // namespace

@@ -35,6 +35,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode code) {
         case SDLK_F10: return Key::F10;
         case SDLK_F11: return Key::F11;
         case SDLK_F12: return Key::F12;
+        case SDLK_RSHIFT: return Key::RightShift;
         default: return std::nullopt;
     }
 }
