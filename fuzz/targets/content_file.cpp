@@ -1,4 +1,4 @@
-// One kind of content file (FUZZ_CONTENT_FILE: config.json, catalogue.json,
+// One kind of content file (FUZZ_CONTENT_FILE: config.json, catalogue.json, economy.json,
 // levels.json, environments.json, nations.json, obstacles.json or
 // sounds/sounds.json) read by the content loader over the shipped content:
 // any bytes either load or are refused with one message naming the file.

@@ -16,14 +16,29 @@ const std::vector<NamedTemplate>& GameAssets::levels() const {
 
 const std::vector<UnlockableContentPtr>& GameAssets::ItemsOf(UnlockableContentType type) const {
     switch (type) {
-        case UnlockableContentType::BODY: return unlockableRealistBodyScriptableArray;
-        case UnlockableContentType::WHEEL: return unlockableRealistWheelScriptableArray;
-        case UnlockableContentType::FLAG: return unlockableRealistFlagScriptableArray;
-        case UnlockableContentType::FX: return unlockableRealistFxScriptableArray;
-        case UnlockableContentType::CAR: return unlockableRealistCarScriptableArray;
+        case UnlockableContentType::BODY:
+            return unlockableRealistBodyScriptableArray;
+        case UnlockableContentType::WHEEL:
+            return unlockableRealistWheelScriptableArray;
+        case UnlockableContentType::FLAG:
+            return unlockableRealistFlagScriptableArray;
+        case UnlockableContentType::FX:
+            return unlockableRealistFxScriptableArray;
+        case UnlockableContentType::CAR:
+            return unlockableRealistCarScriptableArray;
     }
     static const std::vector<UnlockableContentPtr> kNone;
     return kNone;
+}
+
+}  // namespace game
+
+namespace game {
+
+const CarChassis* GameAssets::FindCarChassis(const std::string& model) const {
+    for (const CarChassis& chassis : carTemplates)
+        if (chassis.model == model) return &chassis;
+    return nullptr;
 }
 
 }  // namespace game

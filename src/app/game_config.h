@@ -64,6 +64,7 @@ struct GameSettings {
     int32_t gemDoneTournamentReward = 500;   ///< coins for beating a nation beaten before
     int32_t gemTournamentReward = 550;       ///< base coins for beating a new nation
     int32_t gemTournamentRewardIncrease = 200;  ///< added per nation already beaten
+    int32_t rewardedCollectMultiplier = 3;   ///< the win popup's video multiplies the reward by this
     int32_t cohortLevelSize = 0;             ///< 0: short level list, otherwise the long list
     int32_t cohortFakeMulti = 0;             ///< non-zero: every classic level is a race
     int32_t cohortRandomLevels = 0;          ///< > 0: generated levels once the list is used up

@@ -20,6 +20,8 @@ namespace game {
 struct ContentFiles {
     static constexpr const char* kConfig = "config.json";
     static constexpr const char* kCatalogue = "catalogue.json";
+    /// Every price and reward: read over the configuration and the catalogue.
+    static constexpr const char* kEconomy = "economy.json";
     static constexpr const char* kLevels = "levels.json";
     static constexpr const char* kEnvironments = "environments.json";
     static constexpr const char* kNations = "nations.json";

@@ -3,6 +3,7 @@
 #include <map>
 #include <utility>
 
+#include "app/authored_content.h"
 #include "content/internal/car_models.h"
 #include "content/internal/flag_models.h"
 #include "content/internal/look_parts.h"
@@ -37,6 +38,7 @@ const std::map<std::string, std::shared_ptr<eng::Material>, std::less<>>& Paints
             {"Body_Midnight", Color::FromHex(0x262A36)}, {"Body_Teal", Color::FromHex(0x14A8A0)},
             {"Body_Silver", Color::FromHex(0xAEB7C4)},   {"Body_Forest", Color::FromHex(0x2F7D3A)},
             {"Body_Mint", Color::FromHex(0x7FE8C8)},     {"Body_Gold", Color::FromHex(0xE0A526)},
+            {"Body_Camo", Color::FromHex(0x5B6B3A)},     {"Body_Royal", Color::FromHex(0x5A2D82)},
         };
         for (const auto& [name, colour] : colours)
             table.emplace(name, looks::LitMaterial(name, colour));
@@ -106,8 +108,13 @@ std::vector<std::string> VehicleLookTemplateNames() {
 
 void RegisterVehicleLooks() {
     const auto missing = [](const std::string& name) { return !eng::TemplateLibrary::Has(name); };
+    // Each model fits its car's build (the standard chassis without one).
     for (const std::string& car : looks::CarModelNames())
-        if (missing(car)) looks::RegisterCarModel(looks::BuildCarModel(car, PlayerCarLayout()));
+        if (missing(car)) {
+            const CarChassis* chassis = Authored().assets.FindCarChassis(car);
+            looks::RegisterCarModel(
+                looks::BuildCarModel(car, chassis ? PlayerCarLayout(*chassis) : PlayerCarLayout()));
+        }
     for (const WheelModelLayout& wheel : CatalogueWheelModels())
         if (missing(wheel.templateName)) BuildWheelModelTemplate(wheel);
     for (const std::string& flag : looks::FlagNames())
@@ -142,6 +149,8 @@ const std::vector<TrailEffectLook>& TrailEffectLooks() {
          0.2f, 2.4f, 1.0f, 0.35f, 50.f, 18.f, 1.f},
         {"Fx_Rainbow", Color::FromHex(0xF0483E), Color::FromHex(0x3CC85A), Color::FromHex(0x7B4BD6),
          0.26f, 2.0f, 0.8f, 0.f, 12.f, 45.f, 1.4f},
+        {"Fx_GoldDust", Color::FromHex(0xFFF4C2), Color::FromHex(0xF2C14E),
+         Color::FromHex(0xB8860B), 0.14f, 2.6f, 0.9f, 0.25f, 30.f, 55.f, 0.7f},
     };
     return looks;
 }

@@ -53,7 +53,10 @@ GhostCar* GhostCar::Spawn(Level& level, GhostPath path, int64_t startFrame) {
         if (body)
             if (CarBody* carBody = body->GetComponentInChildren<CarBody>(true))
                 carBody->Init(datas->GetCurrentUnlockableContent(UnlockableContentType::BODY));
-        const CarLayout layout;
+        const CarLayout layout =
+            CarLayoutOf(datas->GetCurrentUnlockableContent(UnlockableContentType::CAR));
+        ghost->m_wheelRadius = layout.frontWheel.tireOuterRadius;
+        const float wheelScale = ghost->m_wheelRadius / kWheelModelRadius;
         const UnlockableContentPtr wheel =
             datas->GetCurrentUnlockableContent(UnlockableContentType::WHEEL);
         for (const auto& [where, handle] :
@@ -61,6 +64,7 @@ GhostCar* GhostCar::Spawn(Level& level, GhostPath path, int64_t startFrame) {
               std::pair{layout.backWheel.position, &ghost->m_backWheel}}) {
             eng::GameObject* hub = eng::GameObject::Create("GhostWheel", root->transform());
             hub->transform()->SetLocalPosition({where.x, where.y, 0.f});
+            hub->transform()->SetLocalScale({wheelScale, wheelScale, wheelScale});
             Model(wheel, hub->transform());
             *handle = hub->transform();
         }
@@ -125,7 +129,7 @@ void GhostCar::Place() {
     // Wheels roll with the distance driven (radius of the tread, m).
     const float step = std::hypot(m_shown.x - previous.x, m_shown.y - previous.y);
     if (step < 5.f) m_travelled += (m_shown.x >= previous.x ? step : -step);
-    const float spin = -m_travelled / CarLayout().frontWheel.tireOuterRadius * 57.29578f;
+    const float spin = -m_travelled / m_wheelRadius * 57.29578f;
     for (eng::Transform* wheel : {m_frontWheel.get(), m_backWheel.get()})
         if (wheel) wheel->SetLocalEulerAngles({0.f, 0.f, spin});
     UpdateClock();

@@ -53,6 +53,7 @@ class GhostCar final : public eng::Component {
     int64_t m_frame = 0;
     GhostPose m_shown;
     float m_travelled = 0.f;
+    float m_wheelRadius = 0.47f;  ///< the car's tread radius, m
     eng::Handle<eng::Transform> m_frontWheel, m_backWheel;
     eng::Handle<eng::RectTransform> m_label;
     eng::Handle<eng::RectTransform> m_clock;

@@ -24,6 +24,8 @@
 #include "terrain/parallax_element.h"
 #include "terrain/parallax_manager.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_template.h"
+#include "vehicle/tire.h"
 
 namespace game {
 namespace {
@@ -32,6 +34,19 @@ constexpr float kPlacementRayLength = 300.f;  // world units
 constexpr float kAmbienceVolume = 0.8f;
 constexpr float kTournamentParallaxSpeed = 0.7f;  // tournament backgrounds drift slower
 constexpr eng::Vec3 kPodiumOffset{25.f, 1.5f, 2.5f};
+
+/// SpawnLift of a car on the road, from its wheels.
+float LiftOf(const CarController& car) {
+    CarLayout layout;
+    const Tire* front = car.frontTire();
+    const Tire* back = car.backTire();
+    if (!front || !back) return 0.f;
+    layout.frontWheel.position = eng::ToVec2(front->transform()->localPosition());
+    layout.frontWheel.tireOuterRadius = front->outerRadius();
+    layout.backWheel.position = eng::ToVec2(back->transform()->localPosition());
+    layout.backWheel.tireOuterRadius = back->outerRadius();
+    return SpawnLift(layout);
+}
 
 GameState CurrentState() {
     const GameManager* gm = GameManager::Instance();
@@ -94,6 +109,13 @@ void Level::Awake() {
         Checkpoint::OnCheckpointTrigger.Add([this](Checkpoint* c) { SetCheckpoint(c); }));
     m_connections.emplace_back(
         Checkpoint::OnCheckpointShowTxt.Add([this] { ShowCheckpointTxt(); }));
+    // Each car drives on its own build: a car equipped in the garage while
+    // the level waits replaces the waiting car (next frame, out of the
+    // notification the old car listens to as well).
+    m_connections.emplace_back(
+        GameDatas::onEquipUnlockableContentAction.Add([this](const UnlockableContentPtr& item) {
+            if (item && item->contentType == UnlockableContentType::CAR) m_carBuildChanged = true;
+        }));
     m_IOActive = CurrentGameSettings().cohortFakeMulti != 0 || m_levelType == LevelType::Tournament;
 
     if (EnviroSpawner* spawner = m_enviroSpawner.get()) {
@@ -115,6 +137,10 @@ void Level::OnDestroy() {
 
 void Level::Update() {
     if (CurrentState() == GameState::EndGame) return;
+    if (m_carBuildChanged && CurrentState() == GameState::InMenu) {
+        m_carBuildChanged = false;
+        if (m_vehicle && PlayerCarTemplate().first != m_vehicleTemplate) SpawnVehicleAtStart();
+    }
     CarController* player = m_vehicle.get();
     const float playerProgress = player ? ProgressOf(player->transform()->position().x) : 0.f;
     if (m_IOActive) {
@@ -291,6 +317,21 @@ void Level::RaceSetUp() {
 
 // --- car placement -------------------------------------------------------------------------------
 
+std::pair<std::string, eng::TemplateRef> Level::PlayerCarTemplate() const {
+    const PlayContent content = CurrentPlayContent();
+    if (!content.assets) return {};
+    const NamedTemplate& base = content.assets->baseCarController;
+    if (content.datas) {
+        const std::string model =
+            CarModelName(content.datas->GetCurrentUnlockableContent(UnlockableContentType::CAR));
+        if (!model.empty() && content.assets->FindCarChassis(model)) {
+            const std::string own = CarTemplateName(base.name(), model);
+            if (eng::TemplateRef t = eng::TemplateLibrary::Find(own)) return {own, t};
+        }
+    }
+    return {base.name(), base.Get()};
+}
+
 void Level::SpawnVehicleAtStart() {
     if (eng::Transform* spawner = m_vehicleSpawner.get()) SpawnVehicle(spawner->position(), true);
     if (CarController* player = m_vehicle.get()) player->UpdateRank(2);
@@ -305,8 +346,7 @@ void Level::SpawnVehicle(eng::Vec3 position, bool spawnWithRaycast) {
     m_vehicle.reset();
 
     const PlayContent content = CurrentPlayContent();
-    const eng::TemplateRef carTemplate =
-        content.assets ? content.assets->baseCarController.Get() : nullptr;
+    const auto [carTemplateName, carTemplate] = PlayerCarTemplate();
     if (!carTemplate) {
         eng::LogOnce(eng::LogLevel::Error,
                      "Level '" + m_displayName +
@@ -321,12 +361,17 @@ void Level::SpawnVehicle(eng::Vec3 position, bool spawnWithRaycast) {
         if (!PlacementRay({position.x, position.y}, PlacementMask(), "the player's car", point,
                           normal))
             return;
-        at = {point.x, point.y + 1.f, 0.f};
+        const float lift = content.datas
+                               ? SpawnLift(CarLayoutOf(content.datas->GetCurrentUnlockableContent(
+                                     UnlockableContentType::CAR)))
+                               : 0.f;
+        at = {point.x, point.y + 1.f + lift, 0.f};
         rotation = GroundRotation(normal);
     }
     CarController* car = carTemplate->Instantiate<CarController>(at, rotation, transform());
     if (!car) return;
     m_vehicle = car;
+    m_vehicleTemplate = carTemplateName;
     if (GameDatas* datas = content.datas) {
         car->Init(datas->GetCurrentUnlockableContent(UnlockableContentType::CAR),
                   datas->GetCurrentUnlockableContent(UnlockableContentType::BODY),
@@ -360,7 +405,7 @@ void Level::SpawnVehicleAtCheckpoint() {
             if (!PlacementRay({respawn.x, respawn.y}, PlacementMask(),
                               "an opponent at the checkpoint", point, normal))
                 continue;
-            car->transform()->SetPositionAndRotation({point.x, point.y + 1.f, depth},
+            car->transform()->SetPositionAndRotation({point.x, point.y + 1.f + LiftOf(*car), depth},
                                                      GroundRotation(normal));
         }
         if (EndLevelTrigger* finish = m_arrival.get()) finish->Retry();

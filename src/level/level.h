@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/enums.h"
@@ -18,6 +19,7 @@
 #include "engine/core/event.h"
 #include "engine/core/math.h"
 #include "engine/core/object.h"
+#include "engine/core/template.h"
 #include "terrain/enviro_notifications.h"
 
 namespace eng {
@@ -133,6 +135,10 @@ class Level final : public eng::Component {
     bool PlacementRay(eng::Vec2 origin, int layerMask, const char* what, eng::Vec2& point,
                       eng::Vec2& normal) const;
 
+    /// The template the player's car is built from (its car's own build when
+    /// registered, else the catalogue's player car) and its name.
+    std::pair<std::string, eng::TemplateRef> PlayerCarTemplate() const;
+
     LevelType m_levelType = LevelType::Classic;
     EnviroType m_enviroType = EnviroType::Green;
     eng::Handle<eng::Transform> m_vehicleSpawner;
@@ -152,6 +158,8 @@ class Level final : public eng::Component {
     float m_baseXPos = 0.f;
     int m_cameraPrioritySave = 1;
     bool m_IOActive = false;
+    std::string m_vehicleTemplate;   ///< the template the player's car was built from
+    bool m_carBuildChanged = false;  ///< another car with another build was equipped
     std::vector<eng::ScopedConnection> m_connections;
 };
 

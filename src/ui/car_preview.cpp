@@ -120,6 +120,7 @@ void CarPreview::SetUp() {
     m_setUp = true;
     // The car, then the wheels, then the flag on the car's mount.
     const UnlockableContentPtr car = datas->GetCurrentUnlockableContent(UnlockableContentType::CAR);
+    FitStandTo(car);
     if (eng::GameObject* model = Instantiate(car, m_meshParents[0].get())) {
         m_meshes[0] = model;
         m_shownCar = car;
@@ -141,6 +142,33 @@ void CarPreview::SetUp() {
     eng::Transform* mount = m_flagParent ? m_flagParent.get() : m_meshParents[0].get();
     m_meshes[3] = Instantiate(flag, mount);
     m_shownFlag = flag;
+}
+
+void CarPreview::FitStandTo(const UnlockableContentPtr& car) {
+    // The wheels stand where the car's build has them, at its tire size; the
+    // car is centred on the turning axis and kept at the standard car's height
+    // in the frame (a taller or longer build still fits the frame).
+    const CarLayout layout = CarLayoutOf(car);
+    const CarLayout standard = PlayerCarLayout();
+    const auto middle = [](const CarLayout& l) {
+        const float bottom = std::min(l.frontWheel.position.y - l.frontWheel.tireOuterRadius,
+                                      l.backWheel.position.y - l.backWheel.tireOuterRadius);
+        float top = l.chassisSize.y * 0.5f;
+        for (eng::Vec2 p : l.cabinOutline) top = std::max(top, p.y);
+        return eng::Vec2((l.frontWheel.position.x + l.backWheel.position.x) * 0.5f,
+                         (bottom + top) * 0.5f);
+    };
+    const eng::Vec2 shift = middle(standard) - middle(layout);
+    if (eng::Transform* anchor = m_meshParents[0].get())
+        anchor->SetLocalPosition(eng::ToVec3(shift));
+    const WheelLayout* wheels[] = {&layout.frontWheel, &layout.backWheel};
+    for (int i = 1; i <= 2; ++i)
+        if (eng::Transform* anchor = m_meshParents[static_cast<size_t>(i)].get()) {
+            const WheelLayout& wheel = *wheels[i - 1];
+            anchor->SetLocalPosition(eng::ToVec3(wheel.position + shift));
+            const float scale = wheel.tireOuterRadius / kWheelModelRadius;
+            anchor->SetLocalScale({scale, scale, scale});
+        }
 }
 
 void CarPreview::SetStandActive(bool active) {
@@ -267,6 +295,7 @@ void CarPreview::EquipUnlockableContent(const UnlockableContentPtr& content) {
             if (eng::GameObject* old = m_meshes[0].get()) eng::DestroyImmediate(old);
             m_carBody.reset();
             m_flagParent.reset();
+            FitStandTo(content);
             eng::GameObject* model = Instantiate(content, m_meshParents[0].get());
             m_meshes[0] = model;
             m_shownCar = content;

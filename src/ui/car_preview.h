@@ -109,6 +109,8 @@ class CarPreview final : public eng::Component {
   private:
     void SetUp();
     void SetStandActive(bool active);
+    /// Places the wheel anchors for `car`'s build.
+    void FitStandTo(const UnlockableContentPtr& car);
     eng::GameObject* Instantiate(const UnlockableContentPtr& item, eng::Transform* parent);
 
     std::array<eng::Handle<eng::Transform>, 3> m_meshParents;

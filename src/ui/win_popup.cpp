@@ -156,7 +156,8 @@ void WinPopup::OnEnable() {
     if (AUIManager* ui = UIManager.get()) ui->ShowTopCanvas<MoneyTopCanvas>();
 
     if (PushButton* b = m_normalCollectBtn.get()) b->SetText(std::to_string(m_coins));
-    if (PushButton* b = m_RVCollectBtn.get()) b->SetText(std::to_string(m_coins * 3));
+    if (PushButton* b = m_RVCollectBtn.get())
+        b->SetText(std::to_string(m_coins * CurrentGameSettings().rewardedCollectMultiplier));
     if (PushButton* b = m_RVTournamentCollectBtn.get())
         b->SetText(std::to_string(CurrentGameSettings().gemTournamentReward));
     if (eng::Text* purse = m_purseText.get()) purse->text = std::to_string(m_coins);
@@ -366,8 +367,10 @@ void WinPopup::OnClickRVCollect() {
         if (!popup || popup->m_shownSerial != serial || popup->m_paid || popup->m_closed ||
             !popup->gameObject()->activeInHierarchy())
             return;  // the popup went on without this video
-        popup->StartCollect(static_cast<uint64_t>(std::max(0, popup->m_coins)) * 3,
-                            popup->m_RVCollectBtn.get(), 2);
+        popup->StartCollect(
+            static_cast<uint64_t>(std::max(0, popup->m_coins)) *
+                static_cast<uint64_t>(CurrentGameSettings().rewardedCollectMultiplier),
+            popup->m_RVCollectBtn.get(), 2);
     });
 }
 
@@ -380,8 +383,10 @@ void WinPopup::OnClickRVTournamentCollect() {
         if (!popup || popup->m_shownSerial != serial || popup->m_paid || popup->m_closed ||
             !popup->gameObject()->activeInHierarchy())
             return;
-        popup->StartCollect(static_cast<uint64_t>(std::max(0, popup->m_coins)) * 3,
-                            popup->m_RVCollectBtn.get(), popup->m_tournament ? 2 : 1);
+        popup->StartCollect(
+            static_cast<uint64_t>(std::max(0, popup->m_coins)) *
+                static_cast<uint64_t>(CurrentGameSettings().rewardedCollectMultiplier),
+            popup->m_RVCollectBtn.get(), popup->m_tournament ? 2 : 1);
     });
 }
 

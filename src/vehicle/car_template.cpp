@@ -1,9 +1,13 @@
 #include "vehicle/car_template.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <variant>
 
+#include "app/application_manager.h"
+#include "app/authored_content.h"
 #include "engine/audio/audio_listener.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -137,6 +141,79 @@ CarLayout PlayerCarLayout() {
     return CarLayout{};
 }
 
+CarLayout PlayerCarLayout(const CarChassis& chassis) {
+    CarLayout layout;
+    layout.chassisSize = chassis.chassisSize;
+    layout.cabinOutline = chassis.cabinOutline;
+    layout.centerOfMass = chassis.centerOfMass;
+    const auto wheel = [](const CarWheelPlace& place) {
+        WheelLayout w;
+        w.position = place.position;
+        // The collider and the hub keep the standard wheel's proportions.
+        const float scale = place.radius / kWheelModelRadius;
+        w.tireOuterRadius = place.radius;
+        w.colliderRadius = WheelLayout{}.colliderRadius * scale;
+        w.tireInnerRadius = WheelLayout{}.tireInnerRadius * scale;
+        return w;
+    };
+    layout.frontWheel = wheel(chassis.frontWheel);
+    layout.backWheel = wheel(chassis.backWheel);
+    layout.suspension = {chassis.suspensionFrequency, chassis.suspensionDamping};
+    layout.suspensionLower = chassis.suspensionLower;
+    layout.suspensionUpper = chassis.suspensionUpper;
+
+    // The stuck trigger: a box along the whole roof of the cabin and one
+    // over each end of the body, a little proud of it, so that a car on its
+    // back meets the ground with it however it lies (a long flat car rests on
+    // an end and the roof's edge).
+    const float half = chassis.chassisSize.x * 0.5f;
+    const float top = chassis.chassisSize.y * 0.5f;
+    float roof = top, left = 0.f, right = 0.f;
+    for (size_t i = 0; i < chassis.cabinOutline.size(); ++i) {
+        const eng::Vec2 p = chassis.cabinOutline[i];
+        roof = i == 0 ? p.y : std::max(roof, p.y);
+        left = i == 0 ? p.x : std::min(left, p.x);
+        right = i == 0 ? p.x : std::max(right, p.x);
+    }
+    const float cabinTop = roof;
+    layout.stuckTrigger = {{{(left + right) * 0.5f, cabinTop - 0.02f}, {right - left, 0.3f}},
+                           {{-half, top - 0.08f}, {0.3f, 0.26f}},
+                           {{half, top - 0.08f}, {0.3f, 0.26f}}};
+    layout.exhaust = {-half - 0.05f, -0.1f, 0.f};
+    layout.crownPosition = {0.f, cabinTop + 0.67f, 0.f};
+    return layout;
+}
+
+std::string CarTemplateName(const std::string& base, const std::string& model) {
+    return base + "_" + model;
+}
+
+std::string CarModelName(const UnlockableContentPtr& car) {
+    if (!car) return {};
+    const auto* t = std::get_if<NamedTemplate>(&car->contentToLoad);
+    return t ? t->name() : std::string();
+}
+
+const CarChassis* CarChassisOf(const UnlockableContentPtr& car) {
+    const GameAssets* assets = ApplicationManager::assets();
+    if (!assets) assets = &Authored().assets;
+    const std::string model = CarModelName(car);
+    return model.empty() ? nullptr : assets->FindCarChassis(model);
+}
+
+float SpawnLift(const CarLayout& layout) {
+    const auto bottom = [](const CarLayout& l) {
+        return std::min(l.frontWheel.position.y - l.frontWheel.tireOuterRadius,
+                        l.backWheel.position.y - l.backWheel.tireOuterRadius);
+    };
+    return std::max(0.f, bottom(PlayerCarLayout()) - bottom(layout));
+}
+
+CarLayout CarLayoutOf(const UnlockableContentPtr& car) {
+    const CarChassis* chassis = CarChassisOf(car);
+    return chassis ? PlayerCarLayout(*chassis) : PlayerCarLayout();
+}
+
 eng::TemplateRef BuildCarTemplate(const CarLayout& layout) {
     eng::LayerMask::SetLayerName(kCarLayer, kCarLayerName);
     return eng::TemplateLibrary::Register(layout.templateName, [layout](eng::GameObject& root) {
@@ -247,13 +324,13 @@ eng::TemplateRef BuildWheelModelTemplate(const WheelModelLayout& layout) {
 std::vector<WheelModelLayout> CatalogueWheelModels() {
     WheelModelLayout standard;
     standard.templateName = "Wheel_Standard";
-    standard.shape.radius = 0.47f;
+    standard.shape.radius = kWheelModelRadius;
     standard.shape.rimRadius = 0.29f;
     standard.shape.width = 0.3f;
 
     WheelModelLayout offroad;
     offroad.templateName = "Wheel_Offroad";
-    offroad.shape.radius = 0.47f;
+    offroad.shape.radius = kWheelModelRadius;
     offroad.shape.rimRadius = 0.26f;
     offroad.shape.width = 0.36f;
     offroad.shape.treadDepth = 0.05f;
@@ -278,6 +355,8 @@ std::vector<WheelModelLayout> CatalogueWheelModels() {
         {"Wheel_Neon", 0.3f, 0.3f, 0.03f, 4, 0x202226, 0x8BF53A},
         {"Wheel_Chrome", 0.32f, 0.3f, 0.02f, 3, 0x1E2028, 0xF4F7FB},
         {"Wheel_Monster", 0.22f, 0.4f, 0.07f, 6, 0x2C2620, 0xF0483E},
+        {"Wheel_Crawler", 0.24f, 0.38f, 0.06f, 8, 0x33302B, 0x5B6B3A},
+        {"Wheel_Jewel", 0.33f, 0.3f, 0.015f, 9, 0x1A1424, 0xB57EDC},
     };
     for (const Variant& v : kVariants) {
         WheelModelLayout model;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/car_chassis.h"
+#include "app/unlockable_content.h"
 #include "engine/core/math.h"
 #include "engine/core/template.h"
 #include "engine/physics/wheel_joint2d.h"
@@ -93,8 +95,35 @@ using CarTemplateExtension =
     std::function<void(eng::GameObject& chassis, CarController& controller)>;
 void SetCarTemplateExtension(const std::string& key, CarTemplateExtension extension);
 
+/// The tread radius every wheel model is built at; a tire scales its model
+/// to its own radius.
+inline constexpr float kWheelModelRadius = 0.47f;
+
 /// The player's car as authored.
 CarLayout PlayerCarLayout();
+
+/// The player's car on the build `chassis`: its body box and cabin, wheels,
+/// suspension, and the stuck trigger, crown and exhaust placed to fit them.
+CarLayout PlayerCarLayout(const CarChassis& chassis);
+
+/// The name of the template of `base` ("PlayerCar", an opponent's) on the
+/// build of the car model `model`.
+std::string CarTemplateName(const std::string& base, const std::string& model);
+
+/// The car model template of a car item ("" when it has none).
+std::string CarModelName(const UnlockableContentPtr& car);
+
+/// The build of `car` in the running game's catalogue, or nullptr.
+const CarChassis* CarChassisOf(const UnlockableContentPtr& car);
+
+/// How much higher than the standard car a car of `layout` is placed over
+/// the ground so that its tires start as far above it (0 unless its wheels
+/// reach lower), m.
+float SpawnLift(const CarLayout& layout);
+
+/// The layout the player's car has with `car`: its own build, else the
+/// authored player car.
+CarLayout CarLayoutOf(const UnlockableContentPtr& car);
 
 /// Builds `layout.templateName` and registers it in the template library;
 /// also names the car layer. Returns the template.

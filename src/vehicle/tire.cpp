@@ -16,6 +16,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "vehicle/car_template.h"
 
 namespace game {
 
@@ -116,6 +117,9 @@ void Tire::Init(const UnlockableContentPtr& wheel, bool isOpponent) {
             eng::GameObject* created = model->Instantiate(transform());
             created->transform()->SetLocalPosition({0.f, 0.f, 0.f});
             created->transform()->SetLocalRotation(eng::Quat(1.f, 0.f, 0.f, 0.f));
+            // Wheel models are built at one radius: the model grows to this tire's.
+            const float scale = m_outerRadius / kWheelModelRadius;
+            created->transform()->SetLocalScale({scale, scale, scale});
             m_mesh = created;
             m_meshFilter = created->GetComponentInChildren<eng::MeshFilter>(true);
         } else {

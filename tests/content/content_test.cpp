@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -70,6 +72,50 @@ TEST(ShippedContent, LoadsAndSatisfiesTheReaders) {
     const std::vector<std::string> templates = game::ReferencedTemplateNames(content);
     EXPECT_TRUE(std::binary_search(templates.begin(), templates.end(), "PlayerCar"));
     EXPECT_TRUE(std::binary_search(templates.begin(), templates.end(), "Obstacle_Bridge"));
+}
+
+// Every price and reward the game reads comes from the economy table.
+TEST(ShippedContent, TheEconomyTableSetsEveryPriceAndReward) {
+    game::AuthoredContent content;
+    ASSERT_TRUE(game::LoadContentInto(kShipped, content).ok);
+    Json economy;
+    {
+        std::ifstream in(kShipped / "economy.json");
+        economy = Json::parse(in);
+    }
+    const game::GameSettings& g = content.config.game;
+    EXPECT_EQ(g.firstBuyPrice, economy["firstBuyPrice"].get<int>());
+    EXPECT_EQ(g.classicBuyPrice, economy["classicBuyPrice"].get<int>());
+    EXPECT_EQ(g.upgradePricesArray, economy["upgradePricesArray"].get<std::vector<int32_t>>());
+    EXPECT_EQ(g.softGainByCollectible, economy["softGainByCollectible"].get<int>());
+    EXPECT_EQ(g.softGainByMoneyRV, economy["softGainByMoneyRV"].get<uint64_t>());
+    EXPECT_EQ(g.gemTournamentReward, economy["gemTournamentReward"].get<int>());
+    EXPECT_EQ(g.gemTournamentRewardIncrease, economy["gemTournamentRewardIncrease"].get<int>());
+    EXPECT_EQ(g.gemDoneTournamentReward, economy["gemDoneTournamentReward"].get<int>());
+    EXPECT_EQ(g.rewardedCollectMultiplier, economy["rewardedCollectMultiplier"].get<int>());
+    const auto& cars = content.assets.unlockableRealistCarScriptableArray;
+    ASSERT_EQ(economy["cars"].size(), cars.size());
+    for (const Json& row : economy["cars"]) {
+        const auto car = std::find_if(cars.begin(), cars.end(), [&](const auto& item) {
+            return std::get<game::NamedTemplate>(item->contentToLoad).name() == row["car"];
+        });
+        ASSERT_NE(car, cars.end()) << row["car"];
+        EXPECT_EQ((*car)->carPrice, row["carPrice"].get<int>()) << row["car"];
+    }
+}
+
+// Each car drives on a build of its own: no two share wheelbase and tire size.
+TEST(ShippedContent, EveryCarHasABuildOfItsOwn) {
+    game::AuthoredContent content;
+    ASSERT_TRUE(game::LoadContentInto(kShipped, content).ok);
+    std::set<std::pair<float, float>> builds;
+    for (const auto& car : content.assets.unlockableRealistCarScriptableArray) {
+        const std::string model = std::get<game::NamedTemplate>(car->contentToLoad).name();
+        const game::CarChassis* chassis = content.assets.FindCarChassis(model);
+        ASSERT_NE(chassis, nullptr) << model;
+        const float wheelbase = chassis->frontWheel.position.x - chassis->backWheel.position.x;
+        EXPECT_TRUE(builds.emplace(wheelbase, chassis->frontWheel.radius).second) << model;
+    }
 }
 
 TEST(ShippedContent, TheGameStartsWithIt) {
@@ -154,9 +200,45 @@ TEST_F(MalformedContent, EachCaseNamesFilePointerAndExpectation) {
          "/fx: expected at least 1 entry, found 0"},
         {"catalogue.json", [](Json& j) { j["wheels"][1]["claimType"] = "Gift"; },
          "/wheels/1/claimType: expected one of Shop, RV, Tournament, Mission, VIP"},
-        {"config.json", [](Json& j) { j["game"]["upgradePricesArray"] = {500}; },
-         "/game/upgradePricesArray: expected at least 2 prices (one per step of carUpgradeCount), "
+        // Prices and rewards: one table, every car priced, none below 0, none set twice.
+        {"economy.json", [](Json& j) { j["upgradePricesArray"] = {500}; },
+         "/upgradePricesArray: expected at least 2 prices (one per step of carUpgradeCount), "
          "found 1"},
+        {"economy.json", [](Json& j) { j["cars"][1]["carPrice"] = -2000; },
+         "/cars/1/carPrice: expected a whole number of coins, 0 or more"},
+        {"economy.json", [](Json& j) { j["upgradePricesArray"][1] = -1; },
+         "/upgradePricesArray/1: expected a whole number of coins, 0 or more"},
+        {"economy.json", [](Json& j) { j.erase("classicBuyPrice"); },
+         "/: expected a member \"classicBuyPrice\""},
+        {"economy.json", [](Json& j) { j["cars"].erase(3); },
+         "/cars: expected a price for the car \"重型卡车\" (model \"Car_Truck\")"},
+        {"economy.json", [](Json& j) { j["cars"][2]["car"] = "Car_Tank"; },
+         "/cars/2/car: expected the model template of a car of catalogue.json (\"Car_Tank\" is "
+         "none)"},
+        {"economy.json", [](Json& j) { j["cars"][2]["car"] = "Car_Buggy"; },
+         "/cars/2/car: expected one price per car (\"Car_Buggy\" has two)"},
+        {"config.json", [](Json& j) { j["game"]["firstBuyPrice"] = 250; },
+         "/game/firstBuyPrice: expected no \"firstBuyPrice\" here (prices and rewards are set in "
+         "economy.json only)"},
+        {"catalogue.json", [](Json& j) { j["cars"][1]["carPrice"] = 2000; },
+         "/cars/1/carPrice: expected no \"carPrice\" here (prices and rewards are set in "
+         "economy.json only)"},
+        // Car builds.
+        {"catalogue.json", [](Json& j) { j["carTemplates"][0]["model"] = "Car_Tank"; },
+         "/carTemplates/0/model: expected the model template of a car of \"cars\" (\"Car_Tank\" is "
+         "none)"},
+        {"catalogue.json", [](Json& j) { j["carTemplates"][1]["model"] = "Car_Buggy"; },
+         "/carTemplates/1: expected one build per car model (\"Car_Buggy\" has two)"},
+        {"catalogue.json", [](Json& j) { j["carTemplates"][2]["frontWheel"]["radius"] = 0; },
+         "/carTemplates/2/frontWheel/radius: expected a tread radius (m) between 0.2 and 1.2"},
+        {"catalogue.json",
+         [](Json& j) {
+             j["carTemplates"][0]["backWheel"]["position"] = {0.5, -0.4};
+         },
+         "/carTemplates/0/backWheel: expected a back wheel behind the front one, the two tires "
+         "apart"},
+        {"catalogue.json", [](Json& j) { j["carTemplates"][3]["suspension"]["lower"] = 0.2; },
+         "/carTemplates/3/suspension/lower: expected a droop (m, 0 or below) between -1 and 0"},
         {"config.json", [](Json& j) { j["application"]["targetFrameRate"] = 0; },
          "/application/targetFrameRate: expected a frame rate above 0"},
         {"config.json", [](Json& j) { j["game"]["tournamentCooldown"] = -5; },

@@ -13,6 +13,8 @@
 #include "app/init_scene.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/physics/circle_collider2d.h"
 #include "engine/render/renderer_component.h"
 #include "engine/widgets/alpha_group.h"
 #include "engine/widgets/rect_transform.h"
@@ -27,6 +29,7 @@
 #include "ui/try_panel.h"
 #include "vehicle/car_body.h"
 #include "vehicle/car_stats.h"
+#include "vehicle/car_template.h"
 #include "vehicle/fx_manager.h"
 
 namespace {
@@ -260,6 +263,17 @@ TEST_F(GaragePageScenario, BuyTheSecondCarUpgradeItAndDriveItAtThatLevel) {
                   ->name());
     EXPECT_FLOAT_EQ(car->frontSpeed(), game::GetCarStat(cars[1]->carDatas, 1).wheelSpeed);
     EXPECT_FLOAT_EQ(car->carTorque(), cars[1]->carDatas.carTorque);
+    // On its own build: the template of its model, its chassis and wheels.
+    const game::CarLayout layout = game::CarLayoutOf(cars[1]);
+    EXPECT_NE(car->gameObject()->name.find(game::CarModelName(cars[1])), std::string::npos)
+        << car->gameObject()->name;
+    const eng::BoxCollider2D* box = car->GetComponent<eng::BoxCollider2D>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size(), layout.chassisSize);
+    eng::Transform* wheel = car->transform()->Find("FrontWheel");
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_NEAR(wheel->gameObject()->GetComponent<eng::CircleCollider2D>()->radius(),
+                layout.frontWheel.colliderRadius, 1e-4f);
 }
 
 TEST_F(GaragePageScenario, RefusalsTellThePlayerAndLeaveTheSaveAlone) {

@@ -17,6 +17,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/garage_panel.h"
 #include "ui/main_panel.h"
+#include "vehicle/car_template.h"
 
 namespace {
 
@@ -74,6 +75,46 @@ TEST(GarageWindow, TheGarageShowsItsTitleTheCarInThePreviewTheGaugesAndTheButton
     EXPECT_GT(Inspect(shot, "GarageBuyButton").tones.size(), 8u);
     EXPECT_GT(Inspect(shot, "GaragePanel_GarageBtn0").tones.size(), 8u);
     EXPECT_GT(Inspect(shot, "GaragePanel_GarageBtn5").tones.size(), 8u);
+}
+
+// Each car in the preview on its own build: the picture of every car, its
+// wheels where its build has them and at its tire size.
+TEST(GarageWindow, EveryCarStandsInThePreviewOnItsOwnWheels) {
+    test::PlaySession session({}, true);
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return game::UiDriver::CurrentPanel() == "MainPanel" && session.car(); }, 30.0));
+    session.datas()->SetGarageIsUnlocked(true);
+    game::AUIManager::Current()->OpenPanel<game::GaragePanel>();
+    session.Frames(60);
+    const auto& cars = game::Authored().assets.unlockableRealistCarScriptableArray;
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const std::string button = "GaragePanel_GarageBtn" + std::to_string(i);
+        ASSERT_TRUE(game::UiDriver::Press(button)) << button;
+        session.Frames(30);
+        const eng::Bitmap shot =
+            test::CaptureFrame(session, "garage_car" + std::to_string(i) + ".png");
+        EXPECT_GT(Inspect(shot, "CarPreviewFrame").tones.size(), 25u) << cars[i]->name;
+        EXPECT_GT(Inspect(shot, "GarageCarName").white, 200) << cars[i]->name;
+
+        game::CarPreview* preview = game::CarPreview::Current();
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(preview->shownCar(), cars[i]);
+        const game::CarLayout layout = game::CarLayoutOf(cars[i]);
+        eng::GameObject* front = preview->mesh(1);
+        eng::GameObject* back = preview->mesh(2);
+        ASSERT_TRUE(front && back && preview->mesh(0));
+        // Measured in the car model's frame, so the stand's turning drops out.
+        const eng::Transform* model = preview->mesh(0)->transform();
+        const eng::Vec3 f = model->InverseTransformPoint(front->transform()->position());
+        const eng::Vec3 b = model->InverseTransformPoint(back->transform()->position());
+        EXPECT_NEAR(f.x, layout.frontWheel.position.x, 1e-3f) << cars[i]->name;
+        EXPECT_NEAR(b.x, layout.backWheel.position.x, 1e-3f) << cars[i]->name;
+        EXPECT_NEAR(f.y, layout.frontWheel.position.y, 1e-3f) << cars[i]->name;
+        EXPECT_NEAR(front->transform()->lossyScale().x,
+                    layout.frontWheel.tireOuterRadius / game::kWheelModelRadius, 1e-3f)
+            << cars[i]->name;
+    }
 }
 
 }  // namespace

@@ -436,6 +436,32 @@ CarModel Racer(const std::string& name, const Frame& f) {
     return m;
 }
 
+/// The half wheelbase the models are drawn for, m.
+constexpr float kNominalHalfBase = 0.88f;
+
+/// Bakes a part's place into its mesh and stretches it along x round `middle`.
+void StretchPart(ModelPart& part, float middle, float stretch) {
+    if (!part.mesh) return;
+    const eng::Quat rotation = eng::EulerToQuat(part.euler);
+    std::vector<Vec3> vertices = part.mesh->vertices();
+    for (Vec3& v : vertices) {
+        v = rotation * v + part.position;
+        v.x = middle + v.x * stretch;
+    }
+    part.mesh->SetVertices(std::move(vertices));
+    part.mesh->RecalculateNormals();
+    part.mesh->RecalculateBounds();
+    part.position = Vec3(0.f);
+    part.euler = Vec3(0.f);
+}
+
+void Stretch(CarModel& model, float middle, float stretch) {
+    if (std::fabs(stretch - 1.f) < 1e-4f && std::fabs(middle) < 1e-4f) return;
+    StretchPart(model.shell, middle, stretch);
+    for (ModelPart& part : model.parts) StretchPart(part, middle, stretch);
+    model.flagMount.x = middle + model.flagMount.x * stretch;
+}
+
 struct Builder {
     const char* name;
     CarModel (*build)(const std::string& name, const Frame&);
@@ -453,8 +479,23 @@ std::vector<std::string> CarModelNames() {
 }
 
 CarModel BuildCarModel(const std::string& name, const CarLayout& chassis) {
+    // Each model is drawn round wheels kNominalHalfBase either side of the
+    // middle and then stretched along the car to its own wheelbase; heights
+    // and the wheel size are the chassis's own.
+    const Frame own = FrameOf(chassis);
+    const float middle = (own.front.x + own.back.x) * 0.5f;
+    const float stretch = std::max((own.front.x - own.back.x) * 0.5f / kNominalHalfBase, 0.1f);
+    Frame drawn = own;
+    drawn.front.x = kNominalHalfBase;
+    drawn.back.x = -kNominalHalfBase;
+    // A shortened model keeps its arches clear of the tires.
+    drawn.wheelRadius = own.wheelRadius / std::min(stretch, 1.f);
     for (const Builder& b : kBuilders)
-        if (name == b.name) return b.build(name, FrameOf(chassis));
+        if (name == b.name) {
+            CarModel model = b.build(name, drawn);
+            Stretch(model, middle, stretch);
+            return model;
+        }
     ENG_ASSERT(false, "BuildCarModel: ask for one of CarModelNames()");
     return {};
 }
