@@ -982,8 +982,12 @@ ShopPanel* BuildShopPanel(eng::Transform* parent) {
     eng::GameObject* rvParent = Element("ShopRVButtons", bigRow->transform(), {0.f, 1.f},
                                         {2.f * kBigButton.x + kGridGap, kBigButton.y}, {0.f, 0.f});
     parts.RVSkinBtnParent = eng::EnsureRectTransform(*rvParent);
-    eng::GameObject* vipParent = Element("ShopVIPButtons", bigRow->transform(), {1.f, 1.f},
-                                         {2.f * kBigButton.x + kGridGap, kBigButton.y}, {0.f, 0.f});
+    // A little in from the row's end: the first VIP button stays left of the
+    // flag tab's middle above it, so a key press to the right along the tabs
+    // goes on to the next tab rather than down to it.
+    eng::GameObject* vipParent =
+        Element("ShopVIPButtons", bigRow->transform(), {1.f, 1.f},
+                {2.f * kBigButton.x + kGridGap, kBigButton.y}, {-24.f, 0.f});
     parts.VIPSkinBtnParent = eng::EnsureRectTransform(*vipParent);
     const float gridWidth = 5.f * kGridButton + 4.f * kGridGap;
     eng::GameObject* grid = Element("ShopGrid", main->transform(), {0.5f, 1.f},
