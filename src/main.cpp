@@ -32,6 +32,7 @@
 #include "engine/platform/culture.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/reachability.h"
+#include "vehicle/drive_finger.h"
 
 namespace {
 
@@ -124,6 +125,8 @@ int Run(game::Options options) {
         eng::LogError(error);
         return 1;
     }
+    // Bots and replays hold their own touches: a tap-to-toggle drive is the player's.
+    game::DriveFinger::SetAutomated(!options.bot.empty() || replay.has_value());
     game::LevelPlaySetup play;
     play.startLevel = options.startLevel || options.recordGuide >= 0;
     play.bot = options.bot;

@@ -1,6 +1,7 @@
 #include "app/application_manager.h"
 
 #include "app/authored_content.h"
+#include "app/comfort_settings.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -93,6 +94,7 @@ eng::Sequence ApplicationManager::Load() {
     m_gameDatas->LoadSettings();
     eng::Application::SetTargetFrameRate(m_gameConfig->application.targetFrameRate);
     eng::Application::SetVSync(true);
+    ComfortSettings::Apply();
     const int rate = eng::Application::targetFrameRate();
     if (rate > 0) {
         eng::Time::SetFixedDeltaTime(1.f / (static_cast<float>(rate) * 1.5f));

@@ -120,7 +120,7 @@ void GhostCar::LateUpdate() {
 
 void GhostCar::Place() {
     const int64_t last = static_cast<int64_t>(m_path.poses.size()) - 1;
-    m_frame = std::clamp<int64_t>(eng::Time::frameCount() - m_startFrame, 0, last);
+    m_frame = std::clamp<int64_t>(eng::Time::gameFrameCount() - m_startFrame, 0, last);
     const GhostPose previous = m_shown;
     m_shown = m_path.poses[static_cast<size_t>(m_frame)];
     eng::Transform* t = transform();
@@ -151,7 +151,7 @@ void GhostCar::UpdateClock() {
     eng::RectTransform* clock = m_clock.get();
     if (!body || !clock) return;
     if (gm->gameState != GameState::InGame) return;  // the clock stops at the result
-    const int64_t now = eng::Time::frameCount() - m_startFrame;
+    const int64_t now = eng::Time::gameFrameCount() - m_startFrame;
     const float x = body->position().x;
     // The ghost's first frame at or past the player's x (the player only
     // moves on, mostly: the search goes both ways from the last answer).

@@ -26,6 +26,7 @@
 #include "level/play_content.h"
 #include "level/track_code.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/drive_finger.h"
 
 namespace game {
 
@@ -200,7 +201,7 @@ void LevelRunRecorder::OnDestroy() {
 }
 
 void LevelRunRecorder::OnLevelCreated(Level&) {
-    m_createdFrame = eng::Time::frameCount();
+    m_createdFrame = eng::Time::gameFrameCount();
     m_startFrame = m_endFrame = -1;
     m_started = m_resulted = m_failedOnce = m_won = m_newBest = false;
     m_touchDown = false;
@@ -221,7 +222,7 @@ void LevelRunRecorder::OnLevelCreated(Level&) {
 void LevelRunRecorder::OnStart() {
     if (m_createdFrame < 0 || m_started) return;
     m_started = true;
-    m_startFrame = eng::Time::frameCount();
+    m_startFrame = eng::Time::gameFrameCount();
     m_startTime = eng::Time::timeAsDouble();
     m_replay.startFrame = m_startFrame - m_createdFrame;
     m_replay.car = CurrentReplayCar();
@@ -233,16 +234,17 @@ void LevelRunRecorder::OnStart() {
 
 void LevelRunRecorder::Update() {
     if (m_createdFrame < 0 || m_resulted) return;
-    if (eng::Input::touchCount() <= 0) return;
-    const eng::TouchPhase phase = eng::Input::GetTouch(0).phase;
-    const bool down = phase == eng::TouchPhase::Began;
-    if (!down && phase != eng::TouchPhase::Ended) return;
-    m_replay.events.push_back({eng::Time::frameCount() - m_createdFrame, down});
+    // The drive finger as the car reads it (a tap-to-toggle drive is kept as
+    // the finger it makes, so the replay plays the same with the plain hold).
+    const DriveFinger::Change change = DriveFinger::ThisFrame();
+    if (change == DriveFinger::Change::None) return;
+    m_replay.events.push_back(
+        {eng::Time::gameFrameCount() - m_createdFrame, change == DriveFinger::Change::Down});
 }
 
 void LevelRunRecorder::LateUpdate() {
     if (!m_started || m_endFrame >= 0) return;
-    const int64_t k = eng::Time::frameCount() - m_startFrame;
+    const int64_t k = eng::Time::gameFrameCount() - m_startFrame;
     if (k < static_cast<int64_t>(m_path.size())) return;  // this frame is in already
     const CarController* car = PlayerCar();
     const eng::Rigidbody2D* body = car ? car->rigidBody.get() : nullptr;
@@ -258,7 +260,7 @@ void LevelRunRecorder::OnResult(bool won) {
     if (!m_started || m_endFrame >= 0) return;
     if (!m_resulted) {
         m_resulted = true;
-        m_replay.resultFrame = eng::Time::frameCount() - m_createdFrame;
+        m_replay.resultFrame = eng::Time::gameFrameCount() - m_createdFrame;
         m_replay.outcome = won ? ReplayOutcome::Won : ReplayOutcome::Failed;
         m_replay.resultStateHash = WorldHash();
         eng::LogInfo("Level run " + m_levelKey + " " + ToString(m_replay.outcome) + " at frame " +
@@ -282,7 +284,7 @@ void LevelRunRecorder::OnResult(bool won) {
         return;
     }
     m_won = true;
-    m_endFrame = eng::Time::frameCount();
+    m_endFrame = eng::Time::gameFrameCount();
     m_endTime = eng::Time::timeAsDouble();
     if (ReplayPlayer::Instance()) return;  // a replay books nothing
     m_newBest = LevelRecords::Current().BookWin(m_levelKey, m_endTime - m_startTime,
@@ -337,7 +339,7 @@ RunTimeSummary LevelRunRecorder::Summary() const {
     s.trackCode = m_trackCode;
     if (!m_started) return s;
     const bool ended = m_endFrame >= 0;
-    s.frames = (ended ? m_endFrame : eng::Time::frameCount()) - m_startFrame;
+    s.frames = (ended ? m_endFrame : eng::Time::gameFrameCount()) - m_startFrame;
     s.seconds = (ended ? m_endTime : eng::Time::timeAsDouble()) - m_startTime;
     s.finished = m_won;
     s.previousBest = m_previousBest;
@@ -403,7 +405,7 @@ void ReplayPlayer::Awake() {
     m_created = GameManager::OnLevelCreated.Add([this](Level& level) {
         // The first level of the recorded template is the replayed one.
         if (m_createdFrame >= 0 || level.displayName() != replay.levelName) return;
-        m_createdFrame = eng::Time::frameCount();
+        m_createdFrame = eng::Time::gameFrameCount();
     });
     m_end = GameManager::OnLevelEnd.Add([this](bool won) { OnResult(won); });
     RunSeed::ForceNext(static_cast<uint32_t>(replay.seed), replay.levelName);
@@ -438,7 +440,8 @@ void ReplayPlayer::BeforeFrame() {
     ReplayPlayer* self = s_instance;
     if (!self || self->m_createdFrame < 0 || self->m_finished) return;
     // The frame about to run, counted from the level's creation.
-    const int64_t frame = eng::Time::frameCount() + 1 - self->m_createdFrame;
+    const int64_t frame =
+        eng::Time::gameFrameCount() + (eng::Time::timeScale() > 0.f ? 1 : 0) - self->m_createdFrame;
     const auto& events = self->replay.events;
     while (self->m_next < events.size() && events[self->m_next].frame <= frame) {
         const ReplayEvent& e = events[self->m_next++];
@@ -462,7 +465,7 @@ void ReplayPlayer::Update() {
         return;
     }
     if (m_createdFrame < 0) return;
-    const int64_t frame = eng::Time::frameCount() - m_createdFrame;
+    const int64_t frame = eng::Time::gameFrameCount() - m_createdFrame;
     GameManager* gm = GameManager::Instance();
     if (!m_started && frame >= replay.startFrame && gm && gm->gameState == GameState::InMenu) {
         m_started = true;
@@ -484,7 +487,7 @@ void ReplayPlayer::Update() {
 
 void ReplayPlayer::OnResult(bool won) {
     if (m_finished || m_createdFrame < 0) return;
-    const int64_t frame = eng::Time::frameCount() - m_createdFrame;
+    const int64_t frame = eng::Time::gameFrameCount() - m_createdFrame;
     const uint64_t hash = WorldHash();
     const ReplayOutcome outcome = won ? ReplayOutcome::Won : ReplayOutcome::Failed;
     const std::string got = std::string(ToString(outcome)) + " at frame " + std::to_string(frame) +

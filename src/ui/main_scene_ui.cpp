@@ -29,6 +29,7 @@
 #include "ui/lose_popup.h"
 #include "ui/main_panel.h"
 #include "ui/money_top_canvas.h"
+#include "ui/pause_popup.h"
 #include "ui/rating_popup.h"
 #include "ui/result_flow.h"
 #include "ui/select_flag_popup.h"
@@ -293,6 +294,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     MainSceneUIManager* ui = root->AddComponent<MainSceneUIManager>();
     root->AddComponent<BackKey>();
     AddFocusNavigator(root, canvas);
+    root->AddComponent<PauseKey>();
 
     eng::GameObject* panels = eng::CreateUiObject("Panels", root->transform());
     eng::EnsureRectTransform(*panels)->SetStretchFull();
@@ -323,6 +325,8 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     ui->AddPopup(BuildInformationPopup(popups->transform()));
     ui->AddPopup(BuildUnlockGaragePopup(popups->transform()));
     ui->AddPopup(BuildUnlockTournamentPopup(popups->transform()));
+    ui->AddPopup(BuildPausePopup(popups->transform()));
+    ui->AddPopup(BuildComfortPopup(popups->transform()));
     ui->SetProcessingPopup(BuildProcessingPopup(root->transform()));
 
     eng::GameObject* sceneObject = eng::GameObject::Create("MainSceneManager");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/comfort_settings.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -124,7 +125,9 @@ eng::Sequence ShakeRectTfm::ShakeSequence() {
     // from the first frame's step.
     do {
         t += eng::Time::deltaTime() * speed;
-        newPos = {startLocalPos.x + shakeXCurve.Evaluate(t) * force, startLocalPos.y};
+        // Reduced motion keeps the element still.
+        newPos = {startLocalPos.x + shakeXCurve.Evaluate(t) * force * ComfortSettings::ShakeScale(),
+                  startLocalPos.y};
         if (eng::RectTransform* r = rect.get()) r->SetAnchoredPosition(newPos);
         co_await eng::WaitFrame();
     } while (t < 1.f);

@@ -4,6 +4,8 @@
 
 #include "ads/pay_manager.h"
 #include "app/application_manager.h"
+#include "app/authored_content.h"
+#include "app/comfort_settings.h"
 #include "app/game_assets.h"
 #include "app/game_datas.h"
 #include "app/global_date.h"
@@ -14,11 +16,18 @@
 #include "engine/core/sequence.h"
 #include "engine/core/time.h"
 #include "engine/platform/haptics.h"
+#include "level/game_manager.h"
+#include "level/level.h"
+#include "level/level_choice.h"
+#include "level/level_records.h"
+#include "level/level_run.h"
+#include "level/track_code.h"
 #include "opponents/fake_id.h"
 #include "opponents/flag_pictures.h"
 #include "ui/dialog_card.h"
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/game_panel.h"
 #include "ui/look/look.h"
 #include "ui/look/settings_icons.h"
 #include "ui/select_flag_popup.h"
@@ -150,6 +159,7 @@ void SettingsPopup::SetParts(const Parts& p) {
     m_privacyBtn = p.privacyBtn;
     m_agreementBtn = p.agreementBtn;
     m_languageBtn = p.languageBtn;
+    m_comfortBtn = p.comfortBtn;
     m_card = p.card;
     m_cardHeight = p.card ? p.card->sizeDelta().y : 0.f;
     m_feedbackRowHeight = p.feedbackRowHeight;
@@ -182,6 +192,7 @@ void SettingsPopup::Awake() {
     m_connections[8] = bind(m_privacyBtn, [this] { OpenPrivacyPolicy(); });
     m_connections[9] = bind(m_agreementBtn, [this] { OpenUserAgreement(); });
     m_connections[10] = bind(m_languageBtn, [this] { OnClickLanguage(); });
+    m_connections[12] = bind(m_comfortBtn, [this] { OnClickComfort(); });
     // Texts put together from several keys are put together again.
     m_connections[11] = Strings::onLanguageChanged.Add([this] {
         SetupVibrationText();
@@ -291,6 +302,17 @@ void SettingsPopup::OnClickFlag() {
     });
 }
 
+void SettingsPopup::OnClickComfort() {
+    AUIManager* ui = UIManager.get();
+    if (!ui) return;
+    ComfortPopup* comfort = ui->OpenPopup<ComfortPopup>();
+    eng::Handle<AUIManager> manager(ui);
+    comfort->onClosed.push_back([manager] {
+        if (AUIManager* m = manager.get(); m && m->gameObject()->activeInHierarchy())
+            m->StartSequence(ReopenSettings());
+    });
+}
+
 void SettingsPopup::SetupMiniFlag() {
     eng::Image* flag = m_miniFlagImg.get();
     const GameDatas* datas = ApplicationManager::datas();
@@ -375,7 +397,7 @@ void SettingsPopup::ShowHint(const std::string& text) {
 
 namespace {
 
-constexpr eng::Vec2 kCardSize{900.f, 1320.f};
+constexpr eng::Vec2 kCardSize{900.f, 1500.f};
 constexpr eng::Vec2 kFlagButtonSize{200.f, 136.f};
 constexpr eng::Vec2 kNameBoxSize{540.f, 136.f};
 constexpr float kRowX = 60.f;
@@ -386,7 +408,8 @@ constexpr eng::Vec2 kSwitchSize{780.f, 150.f};
 constexpr float kVibrationY = -380.f;
 constexpr float kSoundY = -560.f;
 constexpr float kLanguageY = -740.f;
-constexpr float kFeedbackY = -920.f;
+constexpr float kComfortY = -920.f;
+constexpr float kFeedbackY = -1100.f;
 constexpr eng::Vec2 kLegalSize{370.f, 124.f};
 constexpr float kLegalY = 70.f;
 constexpr int kSwitchFont = 56;
@@ -473,6 +496,10 @@ SettingsPopup* BuildSettingsPopup(eng::Transform* parent) {
     PushButton* language = SwitchButton("SettingsLanguageButton", card->transform(), kLanguageY,
                                         kSwitchColor, nullptr, nullptr);
     language->SetIcon(SettingsIconSprite(SettingsIcon::Globe));
+    PushButton* comfort = SwitchButton("SettingsComfortButton", card->transform(), kComfortY,
+                                       kSwitchColor, nullptr, nullptr);
+    comfort->SetText(Strings::Get("settings.comfort"));
+    comfort->SetIcon(SettingsIconSprite(SettingsIcon::Pen));
     PushButton* feedback = SwitchButton("SettingsFeedbackButton", card->transform(), kFeedbackY,
                                         kGo, nullptr, nullptr);
     feedback->SetText(Strings::Get("settings.feedback"));
@@ -525,8 +552,258 @@ SettingsPopup* BuildSettingsPopup(eng::Transform* parent) {
     parts.privacyBtn = privacy;
     parts.agreementBtn = agreement;
     parts.languageBtn = language;
+    parts.comfortBtn = comfort;
     parts.card = card->GetComponent<eng::RectTransform>();
-    parts.feedbackRowHeight = kLanguageY - kFeedbackY - 40.f;  // a gap stays above the legal row
+    parts.feedbackRowHeight = kComfortY - kFeedbackY - 40.f;  // a gap stays above the legal row
+    popup->SetParts(parts);
+    return popup;
+}
+
+// --- the comfort page -------------------------------------------------------------------------
+
+void ComfortPopup::SetParts(const Parts& p) {
+    m_motionBtn = p.motionBtn;
+    m_toggleDriveBtn = p.toggleDriveBtn;
+    m_lowPowerBtn = p.lowPowerBtn;
+    m_ghostBtn = p.ghostBtn;
+    m_codeBtn = p.codeBtn;
+    m_codeField = p.codeField;
+    m_playBtn = p.playBtn;
+    m_codeHint = p.codeHint;
+}
+
+void ComfortPopup::Awake() {
+    AClosablePopup::Awake();
+    auto bind = [](eng::Handle<PushButton>& button, std::function<void()> action) {
+        eng::ScopedConnection out;
+        if (PushButton* b = button.get()) out = b->onClick.Add(std::move(action));
+        return out;
+    };
+    m_connections[0] = bind(m_motionBtn, [this] { OnClickReducedMotion(); });
+    m_connections[1] = bind(m_toggleDriveBtn, [this] { OnClickToggleDrive(); });
+    m_connections[2] = bind(m_lowPowerBtn, [this] { OnClickLowPower(); });
+    m_connections[3] = bind(m_ghostBtn, [this] { OnClickGhosts(); });
+    m_connections[4] = bind(m_codeBtn, [this] { OnClickCode(); });
+    m_connections[5] = bind(m_playBtn, [this] { OnClickPlay(); });
+    if (eng::InputField* field = m_codeField.get()) {
+        m_connections[6] = field->onEndEdit.Add(
+            [this](const std::string&) { m_editEndedFrame = eng::Time::frameCount(); });
+        // Codes read the same in any case: shown as printed on the win popup.
+        m_connections[7] = field->onValueChanged.Add([this](const std::string& text) {
+            if (eng::InputField* f = m_codeField.get()) {
+                const std::string upper = UpperCaseName(text);
+                if (upper != text) f->SetText(upper);
+            }
+            ShowHint("");
+        });
+    }
+    m_connections[8] = Strings::onLanguageChanged.Add([this] { SetupTexts(); });
+}
+
+void ComfortPopup::OnDestroy() {
+    for (eng::ScopedConnection& c : m_connections) c.Disconnect();
+    AClosablePopup::OnDestroy();
+}
+
+void ComfortPopup::OnEnable() {
+    AClosablePopup::OnEnable();
+    ShowHint("");
+    SetupTexts();
+}
+
+void ComfortPopup::OnDisable() {
+    if (eng::InputField* field = m_codeField.get(); field && field->isFocused())
+        field->DeactivateInputField();
+    AClosablePopup::OnDisable();
+}
+
+bool ComfortPopup::IsClosable() const {
+    return eng::Time::frameCount() != m_editEndedFrame;
+}
+
+void ComfortPopup::OnClickReducedMotion() {
+    ComfortSettings::SetReducedMotion(!ComfortSettings::reducedMotion());
+    SetupTexts();
+}
+
+void ComfortPopup::OnClickToggleDrive() {
+    ComfortSettings::SetToggleDrive(!ComfortSettings::toggleDrive());
+    SetupTexts();
+}
+
+void ComfortPopup::OnClickLowPower() {
+    ComfortSettings::SetLowPower(!ComfortSettings::lowPower());
+    SetupTexts();
+}
+
+void ComfortPopup::OnClickGhosts() {
+    LevelRecords& records = LevelRecords::Current();
+    records.SetGhostsEnabled(!records.ghostsEnabled());
+    SetupTexts();
+}
+
+void ComfortPopup::OnClickCode() {
+    eng::InputField* field = m_codeField.get();
+    if (!field || field->isFocused()) return;
+    field->ActivateInputField();
+    field->SetTextWithoutNotify("");  // a new code, as the name edit begins empty
+    ShowHint("");
+}
+
+void ComfortPopup::OnClickPlay() {
+    eng::InputField* field = m_codeField.get();
+    if (!field) return;
+    if (field->isFocused()) field->DeactivateInputField();
+    PlayCode(field->text());
+}
+
+bool ComfortPopup::PlayCode(const std::string& code) {
+    bool blank = true;
+    for (char c : code)
+        if (c != ' ' && c != '-') blank = false;
+    if (blank) {
+        ShowHint(Strings::Get("comfort.code.empty"));
+        return false;
+    }
+    const TrackCodeRead read = TrackCode::Decode(code);
+    if (!read.seed) {
+        eng::LogInfo("Track code \"" + code + "\" refused: " + read.error);
+        ShowHint(Strings::Get("comfort.code.bad"));
+        return false;
+    }
+    // The track takes the place of the settings: they do not come back.
+    onClosed.clear();
+    Close();
+    if (!PlayTrackFromHome(*read.seed)) {
+        eng::LogWarning("Track code \"" + code + "\": no level can be loaded now");
+        return false;
+    }
+    return true;
+}
+
+void ComfortPopup::SetupTexts() {
+    auto show = [](eng::Handle<PushButton>& button, const char* key, bool on) {
+        if (PushButton* b = button.get())
+            b->SetText(Strings::Get(key) + Strings::Get(on ? "settings.on" : "settings.off"));
+    };
+    show(m_motionBtn, "comfort.motion", ComfortSettings::reducedMotion());
+    show(m_toggleDriveBtn, "comfort.toggle", ComfortSettings::toggleDrive());
+    show(m_lowPowerBtn, "comfort.lowpower", ComfortSettings::lowPower());
+    show(m_ghostBtn, "comfort.ghost", LevelRecords::Current().ghostsEnabled());
+}
+
+void ComfortPopup::ShowHint(const std::string& text) {
+    if (eng::Text* hint = m_codeHint.get()) hint->text = text;
+}
+
+namespace {
+
+/// Starts the track on the home page once the new level is built.
+eng::Sequence StartTrackWhenBuilt(eng::Handle<Level> previous) {
+    const float until = eng::Time::unscaledTime() + 30.f;
+    while (eng::Time::unscaledTime() < until) {
+        co_await eng::WaitFrame();
+        GameManager* gm = GameManager::Instance();
+        if (!gm) co_return;
+        Level* level = gm->currentLevel.get();
+        if (previous || !level || !level->vehicle() || gm->isLoading() ||
+            gm->levelChangeWaitingForFade() || gm->gameState != GameState::InMenu)
+            continue;
+        // As the home page's start button starts a race, without the offers before it.
+        AUIManager* ui = AUIManager::Current();
+        if (!ui) co_return;
+        ui->OpenPanel<GamePanel>(true, false);
+        ui->SetCurrentPanelAsRoot();
+        gm->StartLevel();
+        co_return;
+    }
+    eng::LogWarning("The track of the code was not built in time: it waits on the home page");
+}
+
+}  // namespace
+
+bool PlayTrackFromHome(uint32_t seed) {
+    GameManager* gm = GameManager::Instance();
+    AUIManager* ui = AUIManager::Current();
+    if (!gm || !ui || gm->isLoading() || gm->levelChangeWaitingForFade()) return false;
+    const std::string level = Authored().assets.randomLevel.name();
+    RunSeed::ForceNext(seed, level);
+    ui->StartSequence(StartTrackWhenBuilt(eng::Handle<Level>(gm->currentLevel.get())));
+    gm->LoadLevel(NamedTemplate(level), kTemplateLevelIndex);
+    return true;
+}
+
+namespace {
+
+constexpr eng::Vec2 kComfortCardSize{900.f, 1260.f};
+constexpr float kMotionY = -170.f;
+constexpr float kToggleDriveY = -350.f;
+constexpr float kLowPowerY = -530.f;
+constexpr float kGhostY = -710.f;
+constexpr eng::Vec2 kCodeLabelSize{780.f, 70.f};
+constexpr float kCodeLabelY = -890.f;
+constexpr eng::Vec2 kCodeBoxSize{500.f, 136.f};
+constexpr eng::Vec2 kPlaySize{250.f, 136.f};
+constexpr float kCodeRowY = -980.f;
+constexpr float kCodeHintY = -1140.f;
+
+}  // namespace
+
+ComfortPopup* BuildComfortPopup(eng::Transform* parent) {
+    using namespace look;
+    eng::GameObject* root = eng::CreateUiObject("ComfortPopup", parent);
+    eng::GameObject* card = DialogCard(root, kComfortCardSize);
+    DialogTitle(card, Strings::Get("comfort.title"), kSky);
+    PushButton* close = DialogCloseButton(card, "ComfortCloseButton");
+
+    PushButton* motion = SwitchButton("ComfortMotionButton", card->transform(), kMotionY,
+                                      kSwitchColor, nullptr, nullptr);
+    PushButton* toggleDrive = SwitchButton("ComfortToggleDriveButton", card->transform(),
+                                           kToggleDriveY, kSwitchColor, nullptr, nullptr);
+    PushButton* lowPower = SwitchButton("ComfortLowPowerButton", card->transform(), kLowPowerY,
+                                        kSwitchColor, nullptr, nullptr);
+    PushButton* ghost = SwitchButton("ComfortGhostButton", card->transform(), kGhostY, kSwitchColor,
+                                     nullptr, nullptr);
+    ghost->SetIcon(SettingsIconSprite(SettingsIcon::Globe));
+
+    eng::GameObject* labelGo = Element("ComfortCodeLabel", card->transform(), {0.5f, 1.f},
+                                       kCodeLabelSize, {0.f, kCodeLabelY});
+    Label(labelGo, Strings::Get("comfort.code.label"), 46, kInk, true);
+    eng::GameObject* codeBox =
+        Element("ComfortCodeBox", card->transform(), {0.f, 1.f}, kCodeBoxSize, {kRowX, kCodeRowY});
+    CardBackground(codeBox, kNameBox, 30.f, false);
+    eng::GameObject* fieldGo =
+        Element("ComfortCodeField", codeBox->transform(), {0.f, 0.5f}, {452.f, 120.f}, {24.f, 0.f});
+    eng::Text* codeText = Label(fieldGo, "", 58, kWhite, true, eng::TextAnchor::MiddleLeft);
+    codeText->supportRichText = false;
+    eng::InputField* field = fieldGo->AddComponent<eng::InputField>();
+    field->textComponent = codeText;
+    field->characterLimit = 12;  // eight symbols with a dash or a few spaces
+    eng::GameObject* codeBtnGo =
+        Element("ComfortCodeButton", codeBox->transform(), {0.5f, 0.5f}, kCodeBoxSize, {0.f, 0.f});
+    codeBtnGo->AddComponent<eng::Image>()->color = eng::Color::Clear();
+    PushButton* codeBtn = codeBtnGo->AddComponent<PushButton>();
+    codeBtn->targetGraphic = codeBtnGo->GetComponent<eng::Image>();
+    codeBtn->transition = eng::SelectionTransition::None;
+    PushButton* play =
+        ActionButton("ComfortPlayButton", card->transform(), {1.f, 1.f}, kPlaySize,
+                     {-kRowX, kCodeRowY}, kGo, Strings::Get("comfort.code.play"), 54);
+
+    eng::GameObject* hintGo =
+        Element("ComfortCodeHint", card->transform(), {0.5f, 1.f}, kHintSize, {0.f, kCodeHintY});
+    eng::Text* hint = Label(hintGo, "", 36, kLeave, false);
+
+    ComfortPopup* popup = root->AddComponent<ComfortPopup>();
+    popup->SetCloseButton(close);
+    ComfortPopup::Parts parts;
+    parts.motionBtn = motion;
+    parts.toggleDriveBtn = toggleDrive;
+    parts.lowPowerBtn = lowPower;
+    parts.ghostBtn = ghost;
+    parts.codeBtn = codeBtn;
+    parts.codeField = field;
+    parts.playBtn = play;
+    parts.codeHint = hint;
     popup->SetParts(parts);
     return popup;
 }

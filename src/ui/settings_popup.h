@@ -4,8 +4,10 @@
 // in upper case while typing, an empty entry keeps the old name), the home
 // flag (opens SelectFlagPopup), vibration and sound switches that act at once
 // and are kept in the preferences, the feedback panel (one distribution
-// channel only), the legal pages and the language (Chinese or English, at
-// once). Texts come from the strings table.
+// channel only), the legal pages, the language (Chinese or English, at
+// once) and the comfort page (ComfortPopup: reduced motion, tap-to-toggle
+// drive, low power, the ghost car, and a track code to play). Texts come
+// from the strings table.
 // Main thread; every change goes through the player data store.
 
 #include <string>
@@ -64,6 +66,7 @@ class SettingsPopup final : public AClosablePopup {
         PushButton* privacyBtn = nullptr;
         PushButton* agreementBtn = nullptr;
         PushButton* languageBtn = nullptr;
+        PushButton* comfortBtn = nullptr;    ///< opens ComfortPopup
         eng::RectTransform* card = nullptr;  ///< shorter without the feedback row
         float feedbackRowHeight = 0.f;
     };
@@ -90,6 +93,8 @@ class SettingsPopup final : public AClosablePopup {
     /// Switches to the other language at once (kept in the preferences).
     void OnClickLanguage();
     void SetupLanguageText();
+    /// Opens the comfort page; the settings come back when it closes.
+    void OnClickComfort();
 
     eng::InputField* nameField() const { return m_inputNameField.get(); }
     eng::GameObject* feedBackPanel() const { return m_feedBackPanel.get(); }
@@ -123,16 +128,75 @@ class SettingsPopup final : public AClosablePopup {
     eng::Handle<PushButton> m_privacyBtn;
     eng::Handle<PushButton> m_agreementBtn;
     eng::Handle<PushButton> m_languageBtn;
-    eng::ScopedConnection m_connections[12];
+    eng::Handle<PushButton> m_comfortBtn;
+    eng::ScopedConnection m_connections[13];
     int64_t m_editEndedFrame = -1;
     eng::Handle<eng::RectTransform> m_card;
     float m_cardHeight = 0.f;
     float m_feedbackRowHeight = 0.f;
 };
 
+/// The comfort page of the settings: switches for reduced motion, tap-to-
+/// toggle drive, low-power mode and the ghost car, each acting at once and
+/// kept (ComfortSettings; the ghost switch in the best-time records), and a
+/// track code field with a play button: a valid code plays that generated
+/// track from the home page, a wrong one is explained under the field and
+/// nothing else happens.
+class ComfortPopup final : public AClosablePopup {
+  public:
+    struct Parts {
+        PushButton* motionBtn = nullptr;
+        PushButton* toggleDriveBtn = nullptr;
+        PushButton* lowPowerBtn = nullptr;
+        PushButton* ghostBtn = nullptr;
+        PushButton* codeBtn = nullptr;  ///< over the code field: starts the edit
+        eng::InputField* codeField = nullptr;
+        PushButton* playBtn = nullptr;
+        eng::Text* codeHint = nullptr;  ///< says why a code was refused
+    };
+    void SetParts(const Parts& parts);
+
+    void OnClickReducedMotion();
+    void OnClickToggleDrive();
+    void OnClickLowPower();
+    void OnClickGhosts();
+    void OnClickCode();
+    /// Plays the code in the field (see PlayCode).
+    void OnClickPlay();
+    /// A valid code closes the page and plays its track (true); a wrong or
+    /// empty one shows why in the player's language and changes nothing.
+    bool PlayCode(const std::string& code);
+    void SetupTexts();
+
+    eng::InputField* codeField() const { return m_codeField.get(); }
+    /// Not in the frame an edit ended: Escape ends the edit, a second one closes.
+    bool IsClosable() const override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+  private:
+    void ShowHint(const std::string& text);
+
+    eng::Handle<PushButton> m_motionBtn, m_toggleDriveBtn, m_lowPowerBtn, m_ghostBtn;
+    eng::Handle<PushButton> m_codeBtn, m_playBtn;
+    eng::Handle<eng::InputField> m_codeField;
+    eng::Handle<eng::Text> m_codeHint;
+    eng::ScopedConnection m_connections[9];
+    int64_t m_editEndedFrame = -1;
+};
+
+/// Plays the generated track of `seed` as `--track` does: the level behind
+/// the home page is replaced by that track, which starts once it is built.
+/// False (nothing done) while no level can be loaded.
+bool PlayTrackFromHome(uint32_t seed);
+
 /// Refreshes every player nameplate of the scene from the player data.
 void RefreshPlayerNameplates();
 
 SettingsPopup* BuildSettingsPopup(eng::Transform* parent);
+ComfortPopup* BuildComfortPopup(eng::Transform* parent);
 
 }  // namespace game

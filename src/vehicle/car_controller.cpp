@@ -25,6 +25,7 @@
 #include "vehicle/car_host.h"
 #include "vehicle/car_name_plate.h"
 #include "vehicle/car_stats.h"
+#include "vehicle/drive_finger.h"
 #include "vehicle/tire.h"
 
 namespace game {
@@ -114,6 +115,8 @@ void CarController::OnDestroy() {
 }
 
 void CarController::Start() {
+    // A new player's car starts with the drive finger up.
+    if (!IsOpponent()) DriveFinger::Release();
     CreateTrails();
 }
 
@@ -263,14 +266,14 @@ void CarController::ProbeGround() {
 }
 
 void CarController::ReadTouch() {
-    if (eng::Input::touchCount() <= 0) return;
-    const eng::Touch touch = eng::Input::GetTouch(0);
-    if (touch.phase == eng::TouchPhase::Began) {
+    // The drive finger: the held touch, or a tap that toggles (a comfort setting).
+    const DriveFinger::Change change = DriveFinger::ThisFrame();
+    if (change == DriveFinger::Change::Down) {
         if (eng::ParticleSystem* smoke = m_smokePS.get()) smoke->Play();
         isMoving = true;
         if (m_motorHapticPulse) m_motorHapticPulse.Stop();
         m_motorHapticEnabled = true;
-    } else if (touch.phase == eng::TouchPhase::Ended) {
+    } else if (change == DriveFinger::Change::Up) {
         if (eng::ParticleSystem* smoke = m_smokePS.get()) smoke->Stop();
         isMoving = false;
     }

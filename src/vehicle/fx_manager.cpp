@@ -1,6 +1,7 @@
 #include "vehicle/fx_manager.h"
 
 #include "app/application_manager.h"
+#include "app/comfort_settings.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -16,7 +17,8 @@ namespace {
 float FadeDuration() {
     static const GameSettings kDefaults;
     const GameConfig* config = ApplicationManager::config();
-    return (config ? config->game : kDefaults).fadeTransitionDuration;
+    // Reduced motion cuts a fade to a quick cross-fade.
+    return ComfortSettings::FadeSeconds((config ? config->game : kDefaults).fadeTransitionDuration);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@ namespace {
 struct AppState {
     int targetFrameRate = 60;
     bool vSync = true;
+    bool lowPower = false;
     bool headless = true;
     bool skipInvisible = false;
     std::string dataPath;
@@ -22,6 +23,8 @@ AppState& State() {
 
 int Application::targetFrameRate() { return State().targetFrameRate; }
 void Application::SetTargetFrameRate(int fps) { State().targetFrameRate = fps; }
+bool Application::lowPowerMode() { return State().lowPower; }
+void Application::SetLowPowerMode(bool on) { State().lowPower = on; }
 bool Application::vSync() { return State().vSync; }
 void Application::SetVSync(bool on) { State().vSync = on; }
 void Application::Quit() {

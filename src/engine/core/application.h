@@ -12,6 +12,11 @@ public:
     static int targetFrameRate();
     /// Frames per second the windowed loop aims for; <= 0 means unpaced.
     static void SetTargetFrameRate(int fps);
+    /// Low-power mode: the windowed loop draws at most 30 frames per second
+    /// (the game keeps ticking 1/60 s steps, two a drawn frame) and draws
+    /// nothing while the window is hidden or minimised.
+    static bool lowPowerMode();
+    static void SetLowPowerMode(bool on);
     static bool vSync();
     static void SetVSync(bool on);
     /// Ends the main loop after this frame through the normal quit path.

@@ -146,7 +146,7 @@ void Engine::RunFixedSteps(float scaledDt) {
     t.fixedTime = t.time;  // keep fixed time close to frame time for readers
 }
 
-void Engine::Tick(float realDt) {
+void Engine::Tick(float realDt, bool draw) {
     if (m_shutDown) return;
     detail::TimeState& t = detail::TimeData();
     ++t.frameCount;
@@ -160,6 +160,7 @@ void Engine::Tick(float realDt) {
     const float capped = std::min(realDt, m_config.maxFrameDelta);
     t.unscaledDeltaTime = capped;
     t.deltaTime = capped * t.timeScale;
+    if (t.deltaTime > 0.f) ++t.gameFrameCount;
     t.unscaledTime += capped;
     const double fixedStart = t.time;
     t.time += t.deltaTime;
@@ -200,7 +201,8 @@ void Engine::Tick(float realDt) {
     CompactLists();
 
     // 8. render
-    for (size_t i = 0; i < m_modules.size(); ++i) m_modules[i]->Render();
+    if (draw)
+        for (size_t i = 0; i < m_modules.size(); ++i) m_modules[i]->Render();
 }
 
 void Engine::RunFrames(int64_t n, float dt) {

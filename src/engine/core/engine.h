@@ -45,8 +45,9 @@ public:
     static Engine& Get();
     static Engine* TryGet();
 
-    /// One frame of `realDt` seconds of real (or virtual) time.
-    void Tick(float realDt);
+    /// One frame of `realDt` seconds of real (or virtual) time; `draw` false
+    /// skips the render phase (a frame simulated but not shown).
+    void Tick(float realDt, bool draw = true);
     /// n frames of dt each on the virtual clock; stops early once quit was requested.
     void RunFrames(int64_t n, float dt = 1.f / 60.f);
 

@@ -36,6 +36,7 @@ void Time::SetTimeScale(float scale) {
     TimeData().timeScale = scale;
 }
 int64_t Time::frameCount() { return TimeData().frameCount; }
+int64_t Time::gameFrameCount() { return TimeData().gameFrameCount; }
 bool Time::inFixedTimeStep() { return TimeData().inFixedStep; }
 int Time::maxStepsPerFrame() { return TimeData().maxStepsPerFrame; }
 

@@ -21,6 +21,9 @@ public:
     static float timeScale();
     static void SetTimeScale(float scale);
     static int64_t frameCount();
+    /// Frames in which game time went on (scaled frame time above 0): a
+    /// frame at time scale 0, as under a pause, is not one of them.
+    static int64_t gameFrameCount();
     static bool inFixedTimeStep();
     static int maxStepsPerFrame();
 };
@@ -36,6 +39,7 @@ struct TimeState {
     float fixedDeltaTime = 1.f / 90.f;
     float timeScale = 1.f;
     int64_t frameCount = 0;
+    int64_t gameFrameCount = 0;
     bool inFixedStep = false;
     int maxStepsPerFrame = 8;
     double accumulator = 0.0;

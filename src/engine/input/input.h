@@ -41,6 +41,7 @@ enum class Key {
     LeftShift, LeftControl, Backquote,
     F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
     RightShift,
+    P,
     Count
 };
 

@@ -3,18 +3,43 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/render/screen.h"
 
 namespace eng {
 
-WindowCreateResult Window::Create(const WindowConfig& config) {
+WindowSize FitWindowToDisplay(WindowSize size, WindowSize display) {
+    if (display.width <= 0 || display.height <= 0 || size.width <= 0 || size.height <= 0) return size;
+    if (size.width <= display.width && size.height <= display.height) return size;
+    const double scale = std::min(static_cast<double>(display.width) / size.width,
+                                  static_cast<double>(display.height) / size.height);
+    WindowSize fitted{static_cast<int>(size.width * scale), static_cast<int>(size.height * scale)};
+    fitted.width = std::clamp(fitted.width, 1, display.width);
+    fitted.height = std::clamp(fitted.height, 1, display.height);
+    return fitted;
+}
+
+WindowCreateResult Window::Create(const WindowConfig& requested) {
     WindowCreateResult result;
+    WindowConfig config = requested;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         result.error = Str("Cannot start the SDL video system: ", SDL_GetError(),
                            " (no display? run with SDL_VIDEODRIVER=offscreen for a window-less GL context)");
         return result;
+    }
+    if (config.fitToDisplay) {
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+            const WindowSize fitted = FitWindowToDisplay({config.width, config.height}, {usable.w, usable.h});
+            if (fitted.width != config.width || fitted.height != config.height)
+                LogInfo(Str("Window size ", config.width, "x", config.height, " is larger than the screen (", usable.w,
+                            "x", usable.h, "): opened at ", fitted.width, "x", fitted.height));
+            config.width = fitted.width;
+            config.height = fitted.height;
+        }
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -109,6 +134,16 @@ bool Window::TakeScreenshotKeyPress() {
     const bool pressed = m_screenshotKey;
     m_screenshotKey = false;
     return pressed;
+}
+
+WindowSize Window::size() const {
+    WindowSize s;
+    SDL_GetWindowSize(m_window, &s.width, &s.height);
+    return s;
+}
+
+bool Window::unseen() const {
+    return (SDL_GetWindowFlags(m_window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
 }
 
 void Window::SwapBuffers() { SDL_GL_SwapWindow(m_window); }

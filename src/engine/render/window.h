@@ -24,7 +24,20 @@ struct WindowConfig {
     bool vSync = true;
     bool fullScreen = false;
     bool hidden = false;  ///< no visible window (tests)
+    /// Shrink the size to the display's usable area (a remembered size from
+    /// a larger screen), keeping the aspect ratio.
+    bool fitToDisplay = false;
 };
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+/// `size` shrunk to fit `display` with its aspect ratio kept (never below
+/// 1 × 1); unchanged when it fits or the display size is unknown (≤ 0).
+WindowSize FitWindowToDisplay(WindowSize size, WindowSize display);
 
 class Window;
 
@@ -54,6 +67,10 @@ public:
     void RefreshSize();
     int drawableWidth() const { return m_drawableWidth; }
     int drawableHeight() const { return m_drawableHeight; }
+    /// The window's size in points (what a remembered size stores).
+    WindowSize size() const;
+    /// Hidden or minimised: nothing of it is seen.
+    bool unseen() const;
 
     /// F12 was pressed since the last call.
     bool TakeScreenshotKeyPress();

@@ -36,6 +36,7 @@ std::optional<Key> KeyFromSdl(SDL_Keycode code) {
         case SDLK_F11: return Key::F11;
         case SDLK_F12: return Key::F12;
         case SDLK_RSHIFT: return Key::RightShift;
+        case SDLK_p: return Key::P;
         default: return std::nullopt;
     }
 }
