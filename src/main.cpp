@@ -13,6 +13,7 @@
 
 #include "ads/ads.h"
 #include "app/authored_content.h"
+#include "app/comfort_settings.h"
 #include "app/init_scene.h"
 #include "command_line.h"
 #include "content/content.h"
@@ -89,6 +90,7 @@ int Run(game::Options options) {
         eng::LogWarning("Progress will not be saved in this run: the data folder cannot be written");
     }
 
+    game::ComfortSettings::Apply();  // low-power pacing from the first frame
     eng::LogInfo("Game content from " + eng::Application::contentPath());
     // Authored content first: a broken content file stops start-up here.
     if (!game::LoadContent(eng::Application::contentPath())) return 1;

@@ -344,6 +344,8 @@ void InstallScreens(const ScreensSetup& setup) {
     // The car trial before a race: the UI bot declines it, or takes it when it takes videos.
     static const bool trialRow = [] {
         AddUiBotRow({"TryPanel", "TryBackButton", "TryOkButton"});
+        // A window that lost its focus paused the race: the bot plays on.
+        AddUiBotRow({"PausePopup", "PauseResumeButton", ""});
         return true;
     }();
     (void)trialRow;

@@ -197,6 +197,25 @@ TEST_F(ComfortScenario, LowPowerDrawsHalfTheFramesAndTheLevelKeepsItsSpeed) {
         << "low power " << runs[1].wall << " s, normal " << runs[0].wall << " s";
 }
 
+TEST_F(ComfortScenario, ThePauseDialogIsDrawnOverTheLevelInAWindow) {
+    Open(true, true);
+    eng::FakeInput::PressKey(eng::Key::P);
+    session->Frames(3);
+    ASSERT_EQ(UiDriver::CurrentPopup(), "PausePopup");
+    const eng::Bitmap shot = test::CaptureFrame(*session, "pause.png");
+    ASSERT_GT(shot.width, 0);
+    // The dialog's white card at the middle of the picture, over the dimmed level.
+    const auto at = [&](int x, int y) {
+        return shot.rgba[(static_cast<size_t>(y) * static_cast<size_t>(shot.width) +
+                          static_cast<size_t>(x)) *
+                         4];
+    };
+    // Left of the buttons, inside the card (reference px: the card is 760 wide, its buttons 560).
+    EXPECT_GT(at(shot.width / 2 - 330 * shot.width / 1080, shot.height / 2), 200)
+        << "no card in the middle";
+    EXPECT_LT(at(4, 4), 160) << "the level is not dimmed";
+}
+
 TEST(WindowFit, ASizeLargerThanTheScreenShrinksWithItsShape) {
     struct Case {
         eng::WindowSize size, display, fitted;
