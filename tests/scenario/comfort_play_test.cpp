@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "app/comfort_settings.h"
@@ -22,6 +23,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/window.h"
+#include "level/level_records.h"
 #include "level/level_run.h"
 #include "level/run_report.h"
 #include "level/track_code.h"
@@ -195,6 +197,69 @@ TEST_F(ComfortScenario, LowPowerDrawsHalfTheFramesAndTheLevelKeepsItsSpeed) {
     // Half speed would take two wall seconds for the same second of play.
     EXPECT_LT(runs[1].wall, runs[0].wall * 1.5)
         << "low power " << runs[1].wall << " s, normal " << runs[0].wall << " s";
+}
+
+TEST_F(ComfortScenario, EachSwitchOfTheComfortPageActsAtOnceAndStaysAfterARestart) {
+    const std::filesystem::path folder = TempFolder("crestline-comfort");
+    struct Switch {
+        const char* button;
+        const char* label;
+        std::function<bool()> on;
+    };
+    const Switch switches[] = {
+        {"ComfortMotionButton", "comfort.motion", [] { return ComfortSettings::reducedMotion(); }},
+        {"ComfortToggleDriveButton", "comfort.toggle",
+         [] { return ComfortSettings::toggleDrive(); }},
+        {"ComfortLowPowerButton", "comfort.lowpower",
+         [] { return eng::Application::lowPowerMode(); }},
+        {"ComfortGhostButton", "comfort.ghost",
+         [] { return game::LevelRecords::Current().ghostsEnabled(); }},
+    };
+    Open(false, false, folder);
+    Press("HomeSettingsButton");
+    Press("SettingsComfortButton");
+    std::vector<bool> after;
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.button);
+        const bool before = s.on();
+        Press(s.button);
+        after.push_back(!before);
+        EXPECT_EQ(s.on(), !before);
+        EXPECT_EQ(UiDriver::TextOf(s.button).value_or(""),
+                  game::Strings::Get(s.label) +
+                      game::Strings::Get(!before ? "settings.on" : "settings.off"));
+    }
+    // Closing the page brings the settings back.
+    Press("ComfortCloseButton");
+    session->Frames(3);
+    EXPECT_EQ(UiDriver::CurrentPopup(), "SettingsPopup");
+
+    session.reset();
+    eng::Application::SetLowPowerMode(false);
+    Open(false, false, folder);
+    for (size_t i = 0; i < std::size(switches); ++i)
+        EXPECT_EQ(switches[i].on(), after[i]) << switches[i].button << " was not kept";
+    session.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+}
+
+TEST_F(ComfortScenario, AHiddenLowPowerWindowDrawsNothingAndTheGameGoesOn) {
+    Open(true, true);
+    ComfortSettings::SetLowPower(true);
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_HideWindow(window);
+    ASSERT_NE(SDL_GetWindowFlags(window) & SDL_WINDOW_HIDDEN, 0u);
+    game::Runtime& runtime = session->runtime();
+    const int64_t drawn = runtime.framesDrawn();
+    const double simStart = eng::Time::timeAsDouble();
+    int ticks = 0;
+    runtime.Run([&] {
+        if (++ticks == 20) eng::Application::Quit();
+    });
+    EXPECT_EQ(runtime.framesDrawn(), drawn) << "a hidden window was drawn";
+    EXPECT_NEAR(eng::Time::timeAsDouble() - simStart, 20.0 / 60.0, 1e-6);
 }
 
 TEST_F(ComfortScenario, ThePauseDialogIsDrawnOverTheLevelInAWindow) {
