@@ -33,12 +33,17 @@ void PausePopup::OnDestroy() {
 
 void PausePopup::OnEnable() {
     AClosablePopup::OnEnable();
+    // Game time stands still under the dialog while it covers a level in play.
+    const GameManager* gm = GameManager::Instance();
+    m_stoppedTime = gm && gm->gameState == GameState::InGame;
+    if (!m_stoppedTime) return;
     m_timeScaleBefore = eng::Time::timeScale();
     eng::Time::SetTimeScale(0.f);
 }
 
 void PausePopup::OnDisable() {
-    eng::Time::SetTimeScale(m_timeScaleBefore > 0.f ? m_timeScaleBefore : 1.f);
+    if (m_stoppedTime) eng::Time::SetTimeScale(m_timeScaleBefore > 0.f ? m_timeScaleBefore : 1.f);
+    m_stoppedTime = false;
     AClosablePopup::OnDisable();
 }
 

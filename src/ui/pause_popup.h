@@ -32,6 +32,7 @@ class PausePopup final : public AClosablePopup {
     eng::ScopedConnection m_restartClick;
     eng::ScopedConnection m_homeClick;
     float m_timeScaleBefore = 1.f;
+    bool m_stoppedTime = false;  ///< opened over a level in play: time stopped
 };
 
 class PauseKey final : public eng::Component {
