@@ -157,6 +157,9 @@ int Run(game::Options options) {
         return 1;
     }
     if (options.startTournament >= 0) game::mainSceneOptions().firstNation = options.startTournament;
+    // A UI bot playing levels in a row goes home between them and presses start
+    // there itself, visiting the shop and the garage on the way as a player would.
+    if (options.ui && options.levels > 0) game::mainSceneOptions().startLevelAtOnce = false;
     game::LevelRunsSetup runs;
     runs.recordPath = options.recordPath;
     runs.replay = replay;

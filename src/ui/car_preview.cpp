@@ -1,6 +1,7 @@
 #include "ui/car_preview.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "app/application_manager.h"
@@ -22,6 +23,7 @@
 #include "ui/look/look.h"
 #include "ui/ui_burst.h"
 #include "vehicle/car_body.h"
+#include "vehicle/car_stats.h"
 #include "vehicle/car_template.h"
 
 namespace game {
@@ -563,6 +565,83 @@ CarStatGauge* BuildCarStatGauge(const std::string& name, eng::Transform* parent,
     parts.upgradeFx = fx;
     gauge->SetParts(parts);
     return gauge;
+}
+
+// --- car pages ---------------------------------------------------------------------------------
+
+std::string CarPageTitle(const UnlockableContentScriptable& car, int level) {
+    std::string upper = car.name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper + " Lvl " + std::to_string(level + 1);
+}
+
+void ShowCarOnPage(const UnlockableContentPtr& car, int level, eng::Text* name,
+                   const std::vector<eng::Handle<CarStatGauge>>& gauges, const CarStats* behind) {
+    if (!car) return;
+    if (name) name->text = CarPageTitle(*car, level);
+    if (CarPreview* preview = CarPreview::Current()) preview->EquipUnlockableContent(car);
+    const CarStats current = GetCarStat(car->carDatas, level);
+    for (size_t i = 0; i < gauges.size(); ++i) {
+        CarStatGauge* gauge = gauges[i].get();
+        if (!gauge) continue;
+        gauge->SetGaugeLvl(i < current.listStats.size() ? current.listStats[i] : 0.f);
+        gauge->SetGaugePreviewLvl(behind && i < behind->listStats.size() ? behind->listStats[i]
+                                                                         : 0.f);
+    }
+}
+
+void CarPageSlides::SlideIn(eng::Component* link) {
+    if (eng::RectTransform* rect = bottom.get()) {
+        bottomTween.Kill();
+        rect->SetAnchoredPositionY(kBottomHiddenY);
+        bottomTween = eng::UiTween::AnchorPosY(rect, kBottomShownY, 0.5f)
+                          .SetEase(eng::Ease::OutQuad)
+                          .SetLink(link);
+    }
+    if (eng::RectTransform* rect = stats.get()) {
+        statsTween.Kill();
+        rect->SetAnchoredPositionY(kStatsHiddenY);
+        statsTween = eng::UiTween::AnchorPosY(rect, kStatsShownY, 0.7f)
+                         .SetEase(eng::Ease::OutQuad)
+                         .SetLink(link);
+    }
+    if (eng::RectTransform* rect = back.get()) {
+        backTween.Kill();
+        rect->SetAnchoredPositionX(-backShown.x);
+        backTween = eng::UiTween::AnchorPosX(rect, backShown.x, 0.3f)
+                        .SetEase(eng::Ease::OutQuad)
+                        .SetLink(link);
+    }
+}
+
+void CarPageSlides::SlideOut(eng::Component* link, std::function<void()> done) {
+    if (eng::RectTransform* rect = bottom.get()) {
+        bottomTween.Kill();
+        bottomTween = eng::UiTween::AnchorPosY(rect, kBottomHiddenY, 0.5f)
+                          .SetEase(eng::Ease::OutQuad)
+                          .SetLink(link);
+    }
+    if (eng::RectTransform* rect = back.get()) {
+        backTween.Kill();
+        backTween = eng::UiTween::AnchorPosX(rect, -backShown.x, 0.3f)
+                        .SetEase(eng::Ease::OutQuad)
+                        .SetLink(link);
+    }
+    if (eng::RectTransform* rect = stats.get()) {
+        statsTween.Kill();
+        statsTween = eng::UiTween::AnchorPosY(rect, kStatsHiddenY, 0.7f)
+                         .SetEase(eng::Ease::OutQuad)
+                         .SetLink(link)
+                         .OnComplete(std::move(done));
+    } else if (done) {
+        done();
+    }
+}
+
+void CarPageSlides::Kill() {
+    bottomTween.Kill();
+    statsTween.Kill();
+    backTween.Kill();
 }
 
 }  // namespace game

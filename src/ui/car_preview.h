@@ -17,7 +17,11 @@
 // CarPreview::Current() is the scene's preview.
 
 #include <array>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "app/car_datas.h"
 #include "app/unlockable_content.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -199,5 +203,36 @@ CarPreview* BuildCarPreview(eng::Transform* uiParent);
 /// A gauge titled `title` of `size`, placed like look::Element.
 CarStatGauge* BuildCarStatGauge(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
                                 eng::Vec2 size, eng::Vec2 position, const std::string& title);
+
+// --- what the car pages share (the garage and the car trial) -------------------------------
+
+/// A car page's name text for `car` at upgrade `level`: the name in capitals
+/// and " Lvl " with the level counted from 1.
+std::string CarPageTitle(const UnlockableContentScriptable& car, int level);
+
+/// Shows `car` at upgrade `level` on a car page: the title in `name`, the
+/// car on the preview, and each gauge at the level's display value with
+/// `behind`'s value behind it (no record: nothing behind).
+void ShowCarOnPage(const UnlockableContentPtr& car, int level, eng::Text* name,
+                   const std::vector<eng::Handle<CarStatGauge>>& gauges, const CarStats* behind);
+
+/// The parts a car page slides in when shown and out when left: the bottom
+/// bar up from below, the stats block up from far below and the back button
+/// in from the left edge.
+struct CarPageSlides {
+    static constexpr float kBottomHiddenY = -380.f, kBottomShownY = 160.f;
+    static constexpr float kStatsHiddenY = -1800.f, kStatsShownY = 0.f;
+
+    eng::Handle<eng::RectTransform> bottom, stats, back;
+    eng::Vec2 backShown{0.f, 0.f};  ///< the back button's place when shown
+    eng::Tween bottomTween, statsTween, backTween;
+
+    /// From their hidden places to their shown ones; `link` ends the tweens with it.
+    void SlideIn(eng::Component* link);
+    /// Back to their hidden places; `done` runs when the stats block is
+    /// there (at once without one).
+    void SlideOut(eng::Component* link, std::function<void()> done);
+    void Kill();
+};
 
 }  // namespace game

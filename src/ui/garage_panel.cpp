@@ -5,6 +5,7 @@
 
 #include "ads/native_ad_manger.h"
 #include "app/application_manager.h"
+#include "app/authored_content.h"
 #include "app/game_assets.h"
 #include "app/game_config.h"
 #include "app/game_datas.h"
@@ -20,6 +21,7 @@
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/look/look.h"
+#include "ui/ui_bot.h"
 #include "ui/ui_burst.h"
 #include "vehicle/car_stats.h"
 
@@ -28,8 +30,7 @@ namespace game {
 namespace {
 
 constexpr float kRightGroupOffsetX = 330.f;
-constexpr float kBottomHiddenY = -380.f, kBottomShownY = 160.f;
-constexpr float kStatsHiddenY = -1800.f, kStatsShownY = 0.f;
+constexpr float kBottomShownY = CarPageSlides::kBottomShownY;
 constexpr int kGaugeCount = 3;
 
 GameDatas* Datas() {
@@ -66,11 +67,6 @@ void SetActive(const eng::Handle<eng::GameObject>& go, bool active) {
 bool ActiveSelf(const eng::Handle<eng::GameObject>& go) {
     const eng::GameObject* g = go.get();
     return g && g->activeSelf();
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 /// The registered page of class `name`, or nullptr (pages other parts of the game may add).
@@ -279,15 +275,15 @@ eng::Sequence GarageBtn::Unlock() {
 // --- page ------------------------------------------------------------------------------------
 
 void GaragePanel::SetParts(const Parts& p) {
-    m_backBtnRectTfm = p.backBtnRectTfm;
+    m_slides.back = p.backBtnRectTfm;
     SetBackButton(p.backBtn);
     m_buyNewCarBtn = p.buyNewCarBtn;
     m_upgradeBtn = p.upgradeBtn;
     m_freeMoneyRVBtn = p.freeMoneyRVBtn;
     m_shopTabBtn = p.shopTabBtn;
     m_shopNotificationGO = p.shopNotificationGO;
-    m_bottomContainer = p.bottomContainer;
-    m_statsContainer = p.statsContainer;
+    m_slides.bottom = p.bottomContainer;
+    m_slides.stats = p.statsContainer;
     m_rightBtnContainer = p.rightBtnContainer;
     m_garageBtnParent = p.garageBtnParent;
     m_carNameTxt = p.carNameTxt;
@@ -323,7 +319,8 @@ bool GaragePanel::shopBadgeShown() const {
 
 void GaragePanel::Awake() {
     AUIPanel::Awake();
-    if (eng::RectTransform* back = m_backBtnRectTfm.get()) m_quitBtnPos = back->anchoredPosition();
+    if (eng::RectTransform* back = m_slides.back.get())
+        m_slides.backShown = back->anchoredPosition();
     if (eng::RectTransform* right = m_rightBtnContainer.get()) {
         m_rightBtnsStartPoses[1] = right->anchoredPosition();
         m_rightBtnsStartPoses[0] = right->anchoredPosition() + eng::Vec2(kRightGroupOffsetX, 0.f);
@@ -373,9 +370,7 @@ void GaragePanel::OnEnable() {
 void GaragePanel::OnDisable() {
     StopAllSequences();
     m_rightBtnsTween.Kill();
-    m_bottomContainerTween.Kill();
-    m_statsTween.Kill();
-    m_quitBtnTween.Kill();
+    m_slides.Kill();
 }
 
 void GaragePanel::HighlightOnly(int index, bool moveTick) {
@@ -389,27 +384,7 @@ void GaragePanel::HighlightOnly(int index, bool moveTick) {
 }
 
 void GaragePanel::ShowPanel() {
-    if (eng::RectTransform* bottom = m_bottomContainer.get()) {
-        m_bottomContainerTween.Kill();
-        bottom->SetAnchoredPositionY(kBottomHiddenY);
-        m_bottomContainerTween = eng::UiTween::AnchorPosY(bottom, kBottomShownY, 0.5f)
-                                     .SetEase(eng::Ease::OutQuad)
-                                     .SetLink(this);
-    }
-    if (eng::RectTransform* stats = m_statsContainer.get()) {
-        m_statsTween.Kill();
-        stats->SetAnchoredPositionY(kStatsHiddenY);
-        m_statsTween = eng::UiTween::AnchorPosY(stats, kStatsShownY, 0.7f)
-                           .SetEase(eng::Ease::OutQuad)
-                           .SetLink(this);
-    }
-    if (eng::RectTransform* back = m_backBtnRectTfm.get()) {
-        m_quitBtnTween.Kill();
-        back->SetAnchoredPositionX(-m_quitBtnPos.x);
-        m_quitBtnTween = eng::UiTween::AnchorPosX(back, m_quitBtnPos.x, 0.3f)
-                             .SetEase(eng::Ease::OutQuad)
-                             .SetLink(this);
-    }
+    m_slides.SlideIn(this);
     SetCanClick(true);
     UpdatePage();
 }
@@ -428,19 +403,10 @@ void GaragePanel::UpdatePage() {
     const int32_t level = CarLevel(c);
     const int top = Settings().carUpgradeCount;
 
-    if (eng::Text* name = m_carNameTxt.get())
-        name->text = Upper(content->name) + " Lvl " + std::to_string(level + 1);
-    if (CarPreview* preview = Preview()) preview->EquipUnlockableContent(content);
-
-    const CarStats current = GetCarStat(content->carDatas, level);
+    // The shown level's stats with the next level's behind them.
     const bool hasNext = level < top;
     const CarStats next = hasNext ? GetCarStat(content->carDatas, level + 1) : CarStats{};
-    for (size_t i = 0; i < m_statsGaugeArray.size(); ++i) {
-        CarStatGauge* gauge = m_statsGaugeArray[i].get();
-        if (!gauge) continue;
-        gauge->SetGaugeLvl(i < current.listStats.size() ? current.listStats[i] : 0.f);
-        gauge->SetGaugePreviewLvl(hasNext && i < next.listStats.size() ? next.listStats[i] : 0.f);
-    }
+    ShowCarOnPage(content, level, m_carNameTxt.get(), m_statsGaugeArray, hasNext ? &next : nullptr);
     SetActive(m_shopNotificationGO, datas->HasShopPurchaseAvailable());
 
     const int32_t coins = Coins();
@@ -616,30 +582,10 @@ void GaragePanel::HidePanel() {
                                .SetEase(eng::Ease::OutQuad)
                                .SetLink(this);
     }
-    if (eng::RectTransform* bottom = m_bottomContainer.get()) {
-        m_bottomContainerTween.Kill();
-        m_bottomContainerTween = eng::UiTween::AnchorPosY(bottom, kBottomHiddenY, 0.5f)
-                                     .SetEase(eng::Ease::OutQuad)
-                                     .SetLink(this);
-    }
-    if (eng::RectTransform* back = m_backBtnRectTfm.get()) {
-        m_quitBtnTween.Kill();
-        m_quitBtnTween = eng::UiTween::AnchorPosX(back, -m_quitBtnPos.x, 0.3f)
-                             .SetEase(eng::Ease::OutQuad)
-                             .SetLink(this);
-    }
     eng::Handle<GaragePanel> self(this);
-    if (eng::RectTransform* stats = m_statsContainer.get()) {
-        m_statsTween.Kill();
-        m_statsTween = eng::UiTween::AnchorPosY(stats, kStatsHiddenY, 0.7f)
-                           .SetEase(eng::Ease::OutQuad)
-                           .SetLink(this)
-                           .OnComplete([self] {
-                               if (GaragePanel* page = self.get()) page->OnHideComplete();
-                           });
-    } else {
-        OnHideComplete();
-    }
+    m_slides.SlideOut(this, [self] {
+        if (GaragePanel* page = self.get()) page->OnHideComplete();
+    });
 }
 
 void GaragePanel::OnHideComplete() {
@@ -874,6 +820,97 @@ GaragePanel* BuildGaragePanel(eng::Transform* parent) {
     parts.maxLevelTxt = maxGo->GetComponentInChildren<eng::Text>(true);
     page->SetParts(parts);
     return page;
+}
+
+// --- the UI bot's visits ------------------------------------------------------------------------
+
+namespace {
+
+const std::vector<UnlockableContentPtr>& Cars() {
+    const GameAssets* assets = ApplicationManager::assets();
+    return (assets ? *assets : Authored().assets).unlockableRealistCarScriptableArray;
+}
+
+/// The cheapest car sold for coins that the coins buy now, or −1.
+int CarToBuy() {
+    const GameDatas* datas = Datas();
+    if (!datas) return -1;
+    int best = -1;
+    const auto& cars = Cars();
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const UnlockableContentPtr& car = cars[i];
+        if (car->claimType != ClaimType::Shop || datas->IsContentUnlocked(car) ||
+            car->carPrice > Coins())
+            continue;
+        if (best < 0 || car->carPrice < cars[static_cast<size_t>(best)]->carPrice)
+            best = static_cast<int>(i);
+    }
+    return best;
+}
+
+/// The coins pay the next upgrade of the owned car `index`.
+bool CanUpgrade(int index) {
+    const GameDatas* datas = Datas();
+    const auto& cars = Cars();
+    if (!datas || index < 0 || index >= static_cast<int>(cars.size()) ||
+        !datas->IsContentUnlocked(cars[static_cast<size_t>(index)]))
+        return false;
+    const GameSettings& settings = Settings();
+    const int32_t level = CarLevel(index);
+    return level >= 0 && level < settings.carUpgradeCount &&
+           static_cast<size_t>(level) < settings.upgradePricesArray.size() &&
+           settings.upgradePricesArray[static_cast<size_t>(level)] <= Coins();
+}
+
+GaragePanel* OpenGarage() {
+    AUIManager* ui = AUIManager::Current();
+    GaragePanel* garage = ui ? ui->GetPanel<GaragePanel>() : nullptr;
+    return garage && garage->gameObject()->activeInHierarchy() && garage->CanClick() ? garage
+                                                                                     : nullptr;
+}
+
+}  // namespace
+
+void AddGarageBotRows() {
+    // A player goes to the garage when the coins buy a car or the next
+    // upgrade of the car driven: at most once between two levels. There the
+    // bot picks the cheapest car the coins buy and buys it, else upgrades the
+    // car shown, and goes back.
+    auto visitedAt = std::make_shared<int32_t>(-1);
+    const auto levelsDone = [] {
+        const GameDatas* datas = Datas();
+        return datas ? datas->totalLevelDoneCount() : -1;
+    };
+    AddUiBotRow({"MainPanel", "GarageButton", "",
+                 [visitedAt, levelsDone] {
+                     const GameDatas* datas = Datas();
+                     return datas && datas->garageIsUnlocked() && *visitedAt != levelsDone() &&
+                            (CarToBuy() >= 0 || CanUpgrade(datas->selectedCar()));
+                 }},
+                true);
+    std::vector<UiBotRow> rows;
+    rows.push_back({"GaragePanel", "GarageBackButton", "", [visitedAt, levelsDone] {
+                        *visitedAt = levelsDone();  // marks the visit, answers nothing
+                        return false;
+                    }});
+    rows.push_back({"GaragePanel", "GarageBuyButton", "", [] {
+                        const GaragePanel* garage = OpenGarage();
+                        return garage && CarToBuy() >= 0 &&
+                               garage->currentHighlightedCarIndex() == CarToBuy();
+                    }});
+    for (size_t i = 0; i < Cars().size(); ++i)
+        rows.push_back({"GaragePanel", "GaragePanel_GarageBtn" + std::to_string(i), "", [i] {
+                            const GaragePanel* garage = OpenGarage();
+                            return garage && CarToBuy() == static_cast<int>(i) &&
+                                   garage->currentHighlightedCarIndex() != static_cast<int>(i);
+                        }});
+    rows.push_back({"GaragePanel", "GarageUpgradeButton", "", [] {
+                        const GaragePanel* garage = OpenGarage();
+                        return garage && CarToBuy() < 0 &&
+                               CanUpgrade(garage->currentHighlightedCarIndex());
+                    }});
+    rows.push_back({"GaragePanel", "GarageBackButton", "", [] { return OpenGarage() != nullptr; }});
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) AddUiBotRow(*it, true);
 }
 
 }  // namespace game

@@ -17,6 +17,7 @@
 #include "engine/core/object.h"
 #include "engine/core/sequence.h"
 #include "engine/tween/tween.h"
+#include "ui/car_preview.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/ui_panel.h"
 
@@ -184,10 +185,9 @@ class GaragePanel final : public AUIPanel {
     CarPreview* Preview() const;
     void HighlightOnly(int index, bool moveTick);
 
-    eng::Handle<eng::RectTransform> m_backBtnRectTfm;
     eng::Handle<PushButton> m_buyNewCarBtn, m_upgradeBtn, m_freeMoneyRVBtn, m_shopTabBtn;
     eng::Handle<eng::GameObject> m_shopNotificationGO;
-    eng::Handle<eng::RectTransform> m_bottomContainer, m_statsContainer, m_rightBtnContainer;
+    eng::Handle<eng::RectTransform> m_rightBtnContainer;
     eng::Handle<eng::Transform> m_garageBtnParent;
     eng::Handle<eng::Text> m_carNameTxt;
     eng::Handle<eng::Text> m_maxLevelTxt;
@@ -197,12 +197,17 @@ class GaragePanel final : public AUIPanel {
     int32_t m_currentPrice = 0;
     int m_currentHighlightedCarIndex = 0;
     eng::Vec2 m_rightBtnsStartPoses[2];
-    eng::Tween m_rightBtnsTween, m_bottomContainerTween, m_statsTween, m_quitBtnTween;
-    eng::Vec2 m_quitBtnPos{0.f, 0.f};
+    eng::Tween m_rightBtnsTween;
+    CarPageSlides m_slides;  ///< bottom bar, stats and back button
     eng::ScopedConnection m_upgradeClick, m_freeClick, m_buyClick, m_shopClick;
     eng::ScopedConnection m_canClick, m_clickCar, m_equip;
 };
 
 GaragePanel* BuildGaragePanel(eng::Transform* parent);
+
+/// The UI bot's rows for the garage: from the home page, a visit when the
+/// coins buy a car or the driven car's next upgrade (once between two
+/// levels); there, the cheapest car the coins buy, else that upgrade, then back.
+void AddGarageBotRows();
 
 }  // namespace game

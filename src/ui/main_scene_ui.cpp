@@ -346,6 +346,10 @@ void InstallScreens(const ScreensSetup& setup) {
         AddUiBotRow({"TryPanel", "TryBackButton", "TryOkButton"});
         // A window that lost its focus paused the race: the bot plays on.
         AddUiBotRow({"PausePopup", "PauseResumeButton", ""});
+        // Now and then a visit to the shop and the garage, as a player pays
+        // for what the coins buy.
+        AddShopBotRows();
+        AddGarageBotRows();
         return true;
     }();
     (void)trialRow;

@@ -24,6 +24,7 @@
 #include "ui/look/item_icons.h"
 #include "ui/look/look.h"
 #include "ui/look/vector_canvas.h"
+#include "ui/ui_bot.h"
 #include "ui/ui_burst.h"
 #include "vehicle/sound_manager.h"
 
@@ -1055,6 +1056,73 @@ ShopPanel* BuildShopPanel(eng::Transform* parent) {
     if (PushButton* m = more->GetComponentInChildren<PushButton>(true))
         m->onClick.Add([panel] { panel->OpenMoreGame(); });
     return panel;
+}
+
+// --- the UI bot's visits ------------------------------------------------------------------------
+
+namespace {
+
+/// The coins draw a random item of `type` now.
+bool CanDrawRandom(UnlockableContentType type) {
+    const GameDatas* datas = Datas();
+    return datas && !RandomUnlockRefusal(*datas, type, RandomUnlockPrice(*datas, type));
+}
+
+ShopPanel* OpenShop() {
+    AUIManager* ui = AUIManager::Current();
+    ShopPanel* shop = ui ? ui->GetPanel<ShopPanel>() : nullptr;
+    return shop && shop->gameObject()->activeInHierarchy() ? shop : nullptr;
+}
+
+/// The page takes presses (no draw running, no unlock sequence).
+bool ShopIdle() {
+    const ShopPanel* shop = OpenShop();
+    return shop && shop->CanClick() && !shop->isDrawing();
+}
+
+}  // namespace
+
+void AddShopBotRows() {
+    // A player goes to the shop now and then when the coins draw something
+    // there: at most once between two levels, while some tab's random unlock
+    // is within reach. There the bot draws in every tab the coins allow,
+    // then goes back.
+    auto visitedAt = std::make_shared<int32_t>(-1);
+    const auto levelsDone = [] {
+        const GameDatas* datas = Datas();
+        return datas ? datas->totalLevelDoneCount() : -1;
+    };
+    AddUiBotRow({"MainPanel", "ShopButton", "",
+                 [visitedAt, levelsDone] {
+                     if (*visitedAt == levelsDone()) return false;
+                     for (int tab = 0; tab < ShopPanel::kTabCount; ++tab)
+                         if (CanDrawRandom(TypeOfTab(tab))) return true;
+                     return false;
+                 }},
+                true);
+    std::vector<UiBotRow> rows;
+    // Marks the visit (answers nothing).
+    rows.push_back({"ShopPanel", "ShopBackButton", "", [visitedAt, levelsDone] {
+                        *visitedAt = levelsDone();
+                        return false;
+                    }});
+    for (int tab = 0; tab < ShopPanel::kTabCount; ++tab)
+        rows.push_back({"ShopPanel", kRandomNames[tab], "", [tab] {
+                            const ShopPanel* shop = OpenShop();
+                            return ShopIdle() && shop->currentTabIndex() == tab &&
+                                   CanDrawRandom(TypeOfTab(tab));
+                        }});
+    static constexpr const char* kTabButtons[ShopPanel::kTabCount] = {"ShopTabBody", "ShopTabWheel",
+                                                                      "ShopTabFlag", "ShopTabFx"};
+    for (int tab = 0; tab < ShopPanel::kTabCount; ++tab)
+        rows.push_back({"ShopPanel", kTabButtons[tab], "", [tab] {
+                            const ShopPanel* shop = OpenShop();
+                            return ShopIdle() && shop->currentTabIndex() != tab &&
+                                   CanDrawRandom(TypeOfTab(tab));
+                        }});
+    rows.push_back({"ShopPanel", "ShopBackButton", "", ShopIdle});
+    // Before the table's own rows, in this order.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) AddUiBotRow(*it, true);
 }
 
 }  // namespace game

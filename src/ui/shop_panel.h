@@ -291,4 +291,9 @@ class ItemIconWarmer final : public eng::Component {
 /// beside it the icon warmer.
 ShopPanel* BuildShopPanel(eng::Transform* parent);
 
+/// The UI bot's rows for the shop: from the home page, a visit when the
+/// coins draw a random item (once between two levels); there, the random
+/// unlock in each tab the coins allow, then back.
+void AddShopBotRows();
+
 }  // namespace game

@@ -25,8 +25,7 @@ namespace game {
 
 namespace {
 
-constexpr float kBottomHiddenY = -380.f, kBottomShownY = 160.f;
-constexpr float kStatsHiddenY = -1800.f, kStatsShownY = 0.f;
+constexpr float kBottomShownY = CarPageSlides::kBottomShownY;
 constexpr int kGaugeCount = 3;
 
 void SetActive(const eng::Handle<eng::GameObject>& go, bool active) {
@@ -36,11 +35,11 @@ void SetActive(const eng::Handle<eng::GameObject>& go, bool active) {
 }  // namespace
 
 void TryPanel::SetParts(const Parts& p) {
-    m_backBtnRectTfm = p.backBtnRectTfm;
+    m_slides.back = p.backBtnRectTfm;
     SetBackButton(p.backBtn);
     m_OKBtn = p.OKBtn;
-    m_bottomContainer = p.bottomContainer;
-    m_statsContainer = p.statsContainer;
+    m_slides.bottom = p.bottomContainer;
+    m_slides.stats = p.statsContainer;
     m_carNameTxt = p.carNameTxt;
     m_statsGaugeArray.clear();
     for (CarStatGauge* gauge : p.statsGaugeArray) m_statsGaugeArray.emplace_back(gauge);
@@ -65,7 +64,8 @@ void TryPanel::SetCanClick(bool canClick) {
 void TryPanel::Awake() {
     AUIPanel::Awake();
     if (PushButton* ok = m_OKBtn.get()) m_ok = ok->onClick.Add([this] { OnClickOk(); });
-    if (eng::RectTransform* back = m_backBtnRectTfm.get()) m_quitBtnPos = back->anchoredPosition();
+    if (eng::RectTransform* back = m_slides.back.get())
+        m_slides.backShown = back->anchoredPosition();
     m_canClick = GarageBtn::SetCanClickAction.Add([this](bool can) { SetCanClick(can); });
 }
 
@@ -87,34 +87,12 @@ void TryPanel::OnEnable() {
 
 void TryPanel::OnDisable() {
     StopAllSequences();
-    m_bottomContainerTween.Kill();
-    m_statsTween.Kill();
-    m_quitBtnTween.Kill();
+    m_slides.Kill();
 }
 
 void TryPanel::ShowPanel() {
     SetActive(txtTip, true);
-    if (eng::RectTransform* bottom = m_bottomContainer.get()) {
-        m_bottomContainerTween.Kill();
-        bottom->SetAnchoredPosition({0.f, kBottomHiddenY});
-        m_bottomContainerTween = eng::UiTween::AnchorPosY(bottom, kBottomShownY, 0.5f)
-                                     .SetEase(eng::Ease::OutQuad)
-                                     .SetLink(this);
-    }
-    if (eng::RectTransform* stats = m_statsContainer.get()) {
-        m_statsTween.Kill();
-        stats->SetAnchoredPosition({0.f, kStatsHiddenY});
-        m_statsTween = eng::UiTween::AnchorPosY(stats, kStatsShownY, 0.7f)
-                           .SetEase(eng::Ease::OutQuad)
-                           .SetLink(this);
-    }
-    if (eng::RectTransform* back = m_backBtnRectTfm.get()) {
-        m_quitBtnTween.Kill();
-        back->SetAnchoredPositionX(-m_quitBtnPos.x);
-        m_quitBtnTween = eng::UiTween::AnchorPosX(back, m_quitBtnPos.x, 0.3f)
-                             .SetEase(eng::Ease::OutQuad)
-                             .SetLink(this);
-    }
+    m_slides.SlideIn(this);
     SetCanClick(true);
     UpdatePage();
 }
@@ -129,20 +107,8 @@ void TryPanel::UpdatePage() {
     const UnlockableContentPtr& item = cars[static_cast<size_t>(c)];
     const auto& levels = datas->carLevels();
     const int level = c < static_cast<int>(levels.size()) ? levels[static_cast<size_t>(c)] : 0;
-    if (eng::Text* name = m_carNameTxt.get()) {
-        std::string upper = item->name;
-        for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        name->text = upper + " Lvl " + std::to_string(level + 1);
-    }
-    if (CarPreview* preview = CarPreview::Current()) preview->EquipUnlockableContent(item);
-    const CarStats current = GetCarStat(item->carDatas, level);
-    const CarStats& trial = item->carDatas.tryCarStas;
-    for (size_t i = 0; i < m_statsGaugeArray.size(); ++i) {
-        CarStatGauge* gauge = m_statsGaugeArray[i].get();
-        if (!gauge) continue;
-        gauge->SetGaugeLvl(i < current.listStats.size() ? current.listStats[i] : 0.f);
-        gauge->SetGaugePreviewLvl(i < trial.listStats.size() ? trial.listStats[i] : 0.f);
-    }
+    // The car's own stats with the trial's behind them.
+    ShowCarOnPage(item, level, m_carNameTxt.get(), m_statsGaugeArray, &item->carDatas.tryCarStas);
 }
 
 void TryPanel::OnClickOk() {
@@ -171,30 +137,10 @@ void TryPanel::HidePanel() {
     SetCanClick(false);
     SetActive(txtTip, false);
     if (CarPreview* preview = CarPreview::Current()) preview->HidePreview();
-    if (eng::RectTransform* bottom = m_bottomContainer.get()) {
-        m_bottomContainerTween.Kill();
-        m_bottomContainerTween = eng::UiTween::AnchorPosY(bottom, kBottomHiddenY, 0.5f)
-                                     .SetEase(eng::Ease::OutQuad)
-                                     .SetLink(this);
-    }
-    if (eng::RectTransform* back = m_backBtnRectTfm.get()) {
-        m_quitBtnTween.Kill();
-        m_quitBtnTween = eng::UiTween::AnchorPosX(back, -m_quitBtnPos.x, 0.3f)
-                             .SetEase(eng::Ease::OutQuad)
-                             .SetLink(this);
-    }
     eng::Handle<TryPanel> self(this);
-    if (eng::RectTransform* stats = m_statsContainer.get()) {
-        m_statsTween.Kill();
-        m_statsTween = eng::UiTween::AnchorPosY(stats, kStatsHiddenY, 0.7f)
-                           .SetEase(eng::Ease::OutQuad)
-                           .SetLink(this)
-                           .OnComplete([self] {
-                               if (TryPanel* page = self.get()) page->OnHideComplete();
-                           });
-    } else {
-        OnHideComplete();
-    }
+    m_slides.SlideOut(this, [self] {
+        if (TryPanel* page = self.get()) page->OnHideComplete();
+    });
 }
 
 void TryPanel::OnHideComplete() {

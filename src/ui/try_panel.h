@@ -15,6 +15,7 @@
 #include "engine/core/math.h"
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
+#include "ui/car_preview.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/ui_panel.h"
 
@@ -65,15 +66,12 @@ class TryPanel final : public AUIPanel {
     void OnDisable() override;
 
   private:
-    eng::Handle<eng::RectTransform> m_backBtnRectTfm;
     eng::Handle<PushButton> m_OKBtn;
-    eng::Handle<eng::RectTransform> m_bottomContainer, m_statsContainer;
     eng::Handle<eng::Text> m_carNameTxt;
     std::vector<eng::Handle<CarStatGauge>> m_statsGaugeArray;
     eng::Handle<eng::GameObject> txtTip, m_blockClickGO;
     int m_currentHighlightedCarIndex = 0;
-    eng::Tween m_bottomContainerTween, m_statsTween, m_quitBtnTween;
-    eng::Vec2 m_quitBtnPos{0.f, 0.f};
+    CarPageSlides m_slides;  ///< bottom bar, stats and back button
     eng::ScopedConnection m_ok, m_canClick;
 };
 

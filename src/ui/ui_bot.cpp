@@ -71,7 +71,7 @@ const UiBotRow* UiBot::RowForCurrentScreens(bool takeVideos, std::string* button
         const bool shown = popup.empty() ? (row.screen == panel ||
                                             (row.screen != panel && UiDriver::Find(row.screen)))
                                          : row.screen == popup;
-        if (!shown) continue;
+        if (!shown || (row.when && !row.when())) continue;
         const std::string& name = ButtonOf(row, takeVideos);
         if (!CanPress(name)) continue;
         if (button) *button = name;

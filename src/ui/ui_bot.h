@@ -9,11 +9,13 @@
 // The active popup is answered first, then the first row, in table order,
 // whose page is shown (so a page inside a panel comes before its panel).
 // Several rows may name the same screen: the first whose button can be
-// pressed now wins. A screen without a row that stays current for
-// kStuckSeconds gets the back key. A video that did not pay (aborted, or
-// refused by the publisher) leaves its screen up: the bot then takes the
-// plain way on for the rest of that showing. Lives in the persistent scene.
+// pressed now (and whose condition, if it has one, holds) wins. A screen
+// without a row that stays current for kStuckSeconds gets the back key. A
+// video that did not pay (aborted, or refused by the publisher) leaves its
+// screen up: the bot then takes the plain way on for the rest of that
+// showing. Lives in the persistent scene.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,9 @@ struct UiBotRow {
     std::string screen;       ///< popup or panel class name, or the object name of a shown page
     std::string button;       ///< object name of the button to press
     std::string videoButton;  ///< pressed instead when the bot takes videos ("" = `button`)
+    /// When set, the row answers only while this says so (a visit to the
+    /// shop when the coins buy something there, say).
+    std::function<bool()> when = nullptr;
 };
 
 /// The rows the bot answers screens with; other parts of the game add

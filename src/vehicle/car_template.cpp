@@ -176,7 +176,9 @@ CarLayout PlayerCarLayout(const CarChassis& chassis) {
         right = i == 0 ? p.x : std::max(right, p.x);
     }
     const float cabinTop = roof;
-    layout.stuckTrigger = {{{(left + right) * 0.5f, cabinTop - 0.02f}, {right - left, 0.3f}},
+    // The roof's box ends just above the cabin: an upright car passes under
+    // anything its cabin clears.
+    layout.stuckTrigger = {{{(left + right) * 0.5f, cabinTop - 0.1f}, {right - left, 0.3f}},
                            {{-half, top - 0.08f}, {0.3f, 0.26f}},
                            {{half, top - 0.08f}, {0.3f, 0.26f}}};
     layout.exhaust = {-half - 0.05f, -0.1f, 0.f};

@@ -17,6 +17,7 @@
 #include "ui/framework/ui_manager.h"
 #include "ui/garage_panel.h"
 #include "ui/main_panel.h"
+#include "ui/try_panel.h"
 #include "vehicle/car_template.h"
 
 namespace {
@@ -115,6 +116,26 @@ TEST(GarageWindow, EveryCarStandsInThePreviewOnItsOwnWheels) {
                     layout.frontWheel.tireOuterRadius / game::kWheelModelRadius, 1e-3f)
             << cars[i]->name;
     }
+}
+
+// The car trial before a race: its title, the car in the preview, the car's
+// own gauges with the trial's behind them, the watch button and the way back.
+TEST(GarageWindow, TheTrialPageShowsItsTitleTheCarTheGaugesAndTheButtons) {
+    test::PlaySession session({}, true);
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return game::UiDriver::CurrentPanel() == "MainPanel" && session.car(); }, 30.0));
+    game::AUIManager::Current()->OpenPanel<game::TryPanel>();
+    session.Frames(90);
+    ASSERT_EQ(game::UiDriver::CurrentPanel(), "TryPanel");
+    const eng::Bitmap shot = test::CaptureFrame(session, "trial.png");
+    EXPECT_GT(Inspect(shot, "TryTitle").white, 200);
+    EXPECT_GT(Inspect(shot, "TryCarName").white, 200);
+    EXPECT_GT(Inspect(shot, "CarPreviewFrame").tones.size(), 25u)
+        << "the preview frame shows no car";
+    EXPECT_GT(Inspect(shot, "TryGauge0").gold, 100);
+    EXPECT_GT(Inspect(shot, "TryOkButton").tones.size(), 8u);
+    EXPECT_GT(Inspect(shot, "TryBackButton").tones.size(), 8u);
 }
 
 }  // namespace

@@ -95,6 +95,29 @@ TEST(ProgramRun, TheUiBotPlaysTheLoopThroughTheHomePageAndItsUnlock) {
     std::filesystem::remove_all(root);
 }
 
+TEST(ProgramRun, TheUiBotSpendsItsCoinsInTheShopAndTheGarageAndGoesOn) {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "crestline-uibot-spend-XXXXXX").string();
+    const std::filesystem::path root = ::mkdtemp(pattern.data());
+    // Between levels the bot visits the shop and the garage when the coins
+    // buy something there, through their buttons, and the loop goes on.
+    const nlohmann::json j =
+        RunProgram("--bot smart --ui --bot-videos decline --levels 9 --seed 3", root);
+    EXPECT_EQ(j["levelsWon"].get<int>(), 9) << "the bot stalled on the way";
+    EXPECT_GT(j["coinsSpent"].get<int>(), 0) << "nothing was bought";
+    EXPECT_EQ(j["coinsEarned"].get<int64_t>() - j["coinsSpent"].get<int64_t>(),
+              j["softCurrency"].get<int64_t>());
+    game::SavedDatas saved;
+    ASSERT_TRUE(game::SavedDatas::FromStream(
+        eng::AtomicFile::Read(root / "data" / game::SavedDatas::FILENAME).bytes, saved));
+    const size_t items = saved.unlockedBodies.size() + saved.unlockedWheels.size() +
+                         saved.unlockedFlags.size() + saved.unlockedFxs.size();
+    EXPECT_GT(items, 4u) << "no random unlock in the shop";
+    ASSERT_FALSE(saved.carLevels.empty());
+    EXPECT_GE(saved.carLevels[0], 1) << "the car driven was not upgraded in the garage";
+    std::filesystem::remove_all(root);
+}
+
 TEST(ProgramRun, TheUiBotGoesOnWhenEveryVideoIsAborted) {
     std::string pattern =
         (std::filesystem::temp_directory_path() / "crestline-uibot-abort-XXXXXX").string();
