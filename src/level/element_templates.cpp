@@ -1,5 +1,6 @@
 #include "level/element_templates.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/json_reader.h"
@@ -22,15 +23,19 @@
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "level/game_manager.h"
 #include "level/internal/mesh_objects.h"
+#include "level/level.h"
 #include "terrain/bridge.h"
 #include "terrain/element_layers.h"
 #include "terrain/enviro_element.h"
 #include "terrain/floating_object.h"
 #include "terrain/track_triggers.h"
 #include "terrain/water_element.h"
+#include "vehicle/car_controller.h"
 #include "vehicle/fx_on_collision.h"
 #include "vehicle/sfx_on_collision.h"
+#include "vehicle/tire.h"
 
 namespace game {
 namespace {
@@ -75,6 +80,86 @@ class OutlineMesh final : public eng::Component {
         auto mesh = MeshBuilder::Extrude(polygon->points(), depth, gameObject()->name);
         filter->SetSharedMesh(mesh);
     }
+};
+
+/// Height of a car standing on the road, from the bottom of its wheels to
+/// the top of its stuck trigger (chassis frame, at rest), m; 0 without parts.
+float StandingHeight(const CarController& car) {
+    float bottom = 0.f, top = 0.f;
+    for (const Tire* tire : {car.frontTire(), car.backTire()}) {
+        const auto* circle = tire ? tire->GetComponent<eng::CircleCollider2D>() : nullptr;
+        if (circle)
+            bottom = std::min(bottom, tire->transform()->localPosition().y - circle->radius());
+    }
+    for (const eng::Transform* child : car.transform()->children())
+        if (child->gameObject()->name == "StuckTrigger")
+            for (const auto* box : child->gameObject()->GetComponents<eng::BoxCollider2D>())
+                top = std::max(top, box->offset().y + box->size().y * 0.5f);
+    return top - bottom;
+}
+
+/// A cave roof: builds its look when it first plays (after a pattern
+/// replaced its outline): the roof slab extruded from the collider's outline
+/// across the road, and a rock wall behind the road that follows the roof's
+/// underside (the outline's leading run of points of growing x) down into
+/// the ground, so that the passage reads as a low tunnel. The outline is
+/// authored for `kCeilingClearance`; while a taller car of the catalogue is
+/// the player's car the roof stands higher, so that it keeps the same room
+/// above that car's roof.
+class CeilingModel final : public eng::Component {
+  public:
+    eng::Handle<eng::MeshFilter> roof, wall;
+    void Start() override {
+        auto* polygon = GetComponent<eng::PolygonCollider2D>();
+        if (!polygon || polygon->points().size() < 3) return;
+        m_outline = polygon->points();
+        const std::vector<eng::Vec2>& points = m_outline;
+        if (eng::MeshFilter* filter = roof.get())
+            filter->SetSharedMesh(MeshBuilder::Extrude(points, kRoofDepth, "Cave Roof"));
+        std::vector<eng::Vec2> underside{points.front()};
+        for (size_t i = 1; i < points.size() && points[i].x > underside.back().x; ++i)
+            underside.push_back(points[i]);
+        eng::MeshFilter* filter = wall.get();
+        if (!filter || underside.size() < 2) return;
+        constexpr float kIntoRoof = 0.6f, kBelowGround = 2.5f;
+        std::vector<eng::Vec2> outline;
+        for (const eng::Vec2& p : underside) outline.push_back({p.x, p.y + kIntoRoof});
+        for (auto it = underside.rbegin(); it != underside.rend(); ++it)
+            outline.push_back({it->x, it->y - kCeilingClearance - kBelowGround});
+        filter->SetSharedMesh(MeshBuilder::Extrude(outline, kWallDepth, "Cave Wall"));
+    }
+
+    void Update() override {
+        const GameManager* gm = GameManager::Instance();
+        const Level* level = gm ? gm->currentLevel.get() : nullptr;
+        const CarController* car = level ? level->vehicle() : nullptr;
+        if (!car || car == m_sizedFor.get() || m_outline.empty()) return;
+        m_sizedFor = car;
+        const float lift = std::max(0.f, StandingHeight(*car) + kRoomAbove - kCeilingClearance);
+        if (lift == m_lift) return;
+        m_lift = lift;
+        std::vector<eng::Vec2> raised = m_outline;
+        for (eng::Vec2& p : raised) p.y += lift;
+        if (auto* polygon = GetComponent<eng::PolygonCollider2D>()) polygon->SetPoints(raised);
+        for (const auto& filter : {roof, wall})
+            if (eng::MeshFilter* f = filter.get()) {
+                eng::Vec3 at = f->transform()->localPosition();
+                at.y = lift;
+                f->transform()->SetLocalPosition(at);
+            }
+    }
+
+    /// The roof overhangs the far half of the road from the wall behind it
+    /// (z, m), so that it never hides the car from the camera in front.
+    static constexpr float kRoofDepth = 4.4f, kRoofZ = 1.9f;
+    static constexpr float kWallDepth = 0.8f, kWallZ = 3.7f;
+    /// Room between a standing car's stuck trigger and the roof, m.
+    static constexpr float kRoomAbove = 0.45f;
+
+  private:
+    std::vector<eng::Vec2> m_outline;  // as authored
+    eng::Handle<const CarController> m_sizedFor;
+    float m_lift = 0.f;
 };
 
 // --- looks
@@ -362,6 +447,38 @@ void BuildWater(eng::GameObject& root) {
               {kWidth - 0.8f, 4.6f, 1.6f});
 }
 
+/// A low cave roof over the road: an upright car drives under it, but its
+/// underside is lower than the car's length, so a car lying on its back
+/// under it cannot roll over and stays there. The default outline is 14
+/// units long with the underside at `kCeilingClearance` over the piece's
+/// position (the ground), bevelled at both ends so that a car arriving high
+/// is pushed down rather than caught; a pattern may give its own outline.
+void BuildCeiling(eng::GameObject& root) {
+    constexpr float kLength = 14.f, c = kCeilingClearance;
+    root.SetLayer(kElementGroundLayer);
+    auto* polygon = root.AddComponent<eng::PolygonCollider2D>();
+    polygon->SetPoints({{0.f, c},
+                        {kLength, c},
+                        {kLength + 2.f, c + 0.9f},
+                        {kLength + 1.f, c + 1.8f},
+                        {kLength * 0.7f, c + 2.2f},
+                        {kLength * 0.35f, c + 1.6f},
+                        {-1.f, c + 1.8f},
+                        {-2.f, c + 0.9f}});
+    polygon->SetSharedMaterial(Material2D("Rock", 0.7f));
+    auto stone = FlatColor("Rock Default", eng::Color::FromHex(0x8A8378));
+    eng::GameObject* roof =
+        MeshChild(root, "Roof", nullptr, stone, {0.f, 0.f, CeilingModel::kRoofZ});
+    eng::GameObject* wall =
+        MeshChild(root, "Wall", nullptr, stone, {0.f, 0.f, CeilingModel::kWallZ});
+    auto* model = root.AddComponent<CeilingModel>();
+    model->roof = roof->GetComponent<eng::MeshFilter>();
+    model->wall = wall->GetComponent<eng::MeshFilter>();
+    auto* element = root.AddComponent<RockElement>();
+    element->m_meshRendererList.emplace_back(roof->GetComponent<eng::MeshRenderer>());
+    element->m_meshRendererList.emplace_back(wall->GetComponent<eng::MeshRenderer>());
+}
+
 /// Three rocks held on a ledge ahead until a car passes the trigger.
 void BuildRockFall(eng::GameObject& root) {
     eng::GameObject* trigger = Child(root, "Trigger", {0.f, 3.f, 0.f});
@@ -530,6 +647,7 @@ void RegisterElementTemplates(const ElementLooksResult& looks, const GameAssets&
     eng::TemplateLibrary::Register("Obstacle_Ramp", BuildRamp);
     eng::TemplateLibrary::Register("Obstacle_SeeSaw", BuildSeeSaw);
     eng::TemplateLibrary::Register("Obstacle_SwapSign", BuildSwapSign);
+    eng::TemplateLibrary::Register("Obstacle_Ceiling", BuildCeiling);
     eng::TemplateLibrary::Register("Obstacle_Mud",
                                    [](eng::GameObject& root) { root.AddComponent<MudElement>(); });
 

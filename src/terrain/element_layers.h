@@ -19,6 +19,13 @@ inline constexpr int kElementTriggerLayer = 2;  ///< trigger areas ("Ignore Rayc
 inline constexpr const char* kBridgeTag = "Bridge";
 inline constexpr const char* kLogBridgeTag = "LogBridge";
 
+/// Height of a cave roof's underside over the road as authored
+/// (Obstacle_Ceiling), m: room for a low car of the catalogue standing on
+/// its wheels (its stuck trigger ends about 1.55 over the road), less than
+/// such a car needs to roll over from its back; the roof stands higher while
+/// a taller car is the player's.
+inline constexpr float kCeilingClearance = 2.0f;
+
 /// Speed of a wheel's landing (relative, units/s) above which it raises dust.
 inline constexpr float kLandingDustSpeed = 5.f;
 /// The one-shot dust of a landing wheel.

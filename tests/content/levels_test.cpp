@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,7 +129,8 @@ TEST_F(AuthoredLevels, TheSmartBotWinsAHundredGeneratedTracks) {
 }
 
 /// The classic list as a new player meets it, played by both bots: holding
-/// alone wins the first levels; later, skill (lifting in the air) matters.
+/// alone wins the first levels; from level 5 on, at least half of the levels
+/// are lost by holding alone and won by lifting in the air (the smart bot).
 TEST_F(AuthoredLevels, TheFirstLevelsAreWonByHoldingAndEveryLevelByTheSmartBotInAGoodTime) {
     const auto& list = game::Authored().assets.shortLevels;
     game::DrivingBot* bot = eng::SceneManager::FindObjectOfType<game::DrivingBot>();
@@ -138,11 +140,15 @@ TEST_F(AuthoredLevels, TheFirstLevelsAreWonByHoldingAndEveryLevelByTheSmartBotIn
         double hold, smart;
     };
     std::vector<Row> rows;
+    // Level i plays on seed base + i; another base (CRESTLINE_SEED_BASE) shows
+    // that the curve does not hang on one seed.
+    const char* baseText = std::getenv("CRESTLINE_SEED_BASE");
+    const uint64_t seedBase = baseText ? std::strtoull(baseText, nullptr, 10) : 1000;
     for (size_t i = 0; i < list.size(); ++i) {
         Row row{list[i].empty() ? "(generated)" : list[i].name(), -1.0, -1.0};
         for (game::BotMode mode : {game::BotMode::Hold, game::BotMode::Smart}) {
             bot->mode = mode;
-            eng::Random::Seed(1000 + i);
+            eng::Random::Seed(seedBase + i);
             const double seconds = list[i].empty() ? Play({}, static_cast<int>(i), true)
                                                    : Play(list[i], static_cast<int>(i));
             (mode == game::BotMode::Hold ? row.hold : row.smart) = seconds;
@@ -150,7 +156,8 @@ TEST_F(AuthoredLevels, TheFirstLevelsAreWonByHoldingAndEveryLevelByTheSmartBotIn
         rows.push_back(row);
     }
     bot->mode = game::BotMode::Smart;
-    std::printf("level  name           hold      smart\n");
+    std::printf("seed base %llu\nlevel  name           hold      smart\n",
+                static_cast<unsigned long long>(seedBase));
     int laterLevels = 0, skillLevels = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& r = rows[i];
@@ -171,10 +178,13 @@ TEST_F(AuthoredLevels, TheFirstLevelsAreWonByHoldingAndEveryLevelByTheSmartBotIn
             if (r.hold < 0.0 && r.smart >= 0.0) ++skillLevels;
         }
     }
-    // Measured, not required yet: how many of the later levels holding alone loses.
     std::printf(
         "from level 5 on, %d of %d levels are lost by holding alone and won by the smart bot\n",
         skillLevels, laterLevels);
+    // Skill matters later on: a car that keeps tilting in the air lands on its
+    // back where it cannot roll free.
+    EXPECT_GE(2 * skillLevels, laterLevels)
+        << "from level 5 on, fewer than half of the levels need more than holding the finger down";
 }
 
 }  // namespace

@@ -2,19 +2,26 @@
 // generated level whose pattern pool holds one pattern, driven by the smart
 // bot. A breaking bridge drops the car into its gap, logs float at the
 // density they are given, a rock fall waits for the car, and a landing after
-// a jump thumps and raises dust.
+// a jump thumps and raises dust. A cave roof lets an upright car through and
+// holds a car that lands on its back until the stuck rule fails the level.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/physics.h"
+#include "engine/physics/physics2d.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/render/particle_system.h"
+#include "level/driving_bot.h"
 #include "play_session.h"
 #include "terrain/bridge.h"
+#include "terrain/element_layers.h"
+#include "terrain/enviro_spawner.h"
 #include "terrain/floating_object.h"
 #include "terrain/track_triggers.h"
 #include "vehicle/tire.h"
@@ -76,6 +83,24 @@ class ElementsInPlay : public ::testing::Test {
             },
             120.0);
         return won == 1;
+    }
+
+    /// Starts the generated level of the pool's pattern `index` and plays it
+    /// for `seconds` (the bot drives); false when no car came.
+    bool StartWithPattern(int index, double seconds) {
+        game::Authored().assets.obstacles = {shippedPool[static_cast<size_t>(index)]};
+        const auto& levels = game::Authored().assets.shortLevels;
+        int slot = -1;
+        for (size_t i = 0; i < levels.size(); ++i)
+            if (levels[i].empty()) slot = static_cast<int>(i);
+        eng::Random::Seed(21);
+        const eng::Handle<game::Level> before(session->level());
+        session->gm()->LoadLevel(slot);
+        if (!session->RunUntil([&] { return !before && session->car(); }, 2.0)) return false;
+        session->gm()->StartLevel();
+        startedAt = eng::Time::timeAsDouble();
+        session->RunUntil([] { return false; }, seconds);
+        return session->car() != nullptr;
     }
 
     static float CarX() { return session->car() ? session->car()->transform()->position().x : 0.f; }
@@ -209,6 +234,150 @@ TEST_F(ElementsInPlay, ALandingAfterAJumpPlaysAnImpactSoundAndRaisesDust) {
     EXPECT_TRUE(airborne) << "the car never left the ground";
     EXPECT_TRUE(impact) << "no landing played an impact sound on a wheel";
     EXPECT_GT(dust, 0) << "no landing raised dust";
+}
+
+/// The underside of the first cave roof of the live level, in world units:
+/// where it starts and ends and its lowest point, and where its pattern starts.
+struct RoofSpan {
+    float patternStart = 0.f;
+    float from = 0.f, to = 0.f;
+    eng::Vec2 lowest{0.f, 1e9f};
+};
+
+RoofSpan FindRoof(game::Level* level, const game::ObstacleSO& pattern) {
+    RoofSpan roof;
+    const game::PrefabData* piece = nullptr;
+    for (const game::PrefabData& p : pattern.objectsDatas)
+        if (p.prefab.name() == "Obstacle_Ceiling") piece = &p;
+    game::EnviroSpawner* spawner = level ? level->enviroSpawner() : nullptr;
+    if (!piece || !spawner) return roof;
+    for (const auto& placed : spawner->placements()) {
+        if (placed.name != "Obstacle_Ceiling") continue;
+        const eng::Vec2 at{placed.position.x, placed.position.y};
+        const auto& points = piece->colliderPoints;
+        roof.patternStart = at.x - piece->position.x;
+        roof.from = at.x + points.front().x;
+        roof.to = roof.from;
+        for (size_t i = 0; i < points.size() && at.x + points[i].x >= roof.to; ++i) {
+            roof.to = at.x + points[i].x;
+            if (at.y + points[i].y < roof.lowest.y) roof.lowest = at + points[i];
+        }
+        break;
+    }
+    return roof;
+}
+
+TEST_F(ElementsInPlay, AnUprightCarDrivesUnderACaveRoofWithoutMeetingTheStuckRule) {
+    const int index = PatternWith("Obstacle_Ceiling");
+    ASSERT_GE(index, 0) << "the shipped pool has no cave roof";
+    RoofSpan roof;
+    bool under = false, stuck = false, upsideDown = false;
+    float slowest = 1e9f;
+    const bool won = PlayWithPattern(index, [&] {
+        if (roof.to <= roof.from) roof = FindRoof(session->level(), shippedPool[index]);
+        const game::CarController* car = session->car();
+        if (!car || roof.to <= roof.from || CarX() < roof.from || CarX() > roof.to) return;
+        under = true;
+        stuck = stuck || car->timeStartStay != -1.f;
+        upsideDown = upsideDown || std::abs(eng::WrapAngle180(car->rigidBody->rotation())) > 90.f;
+        slowest = std::min(slowest, glm::length(car->rigidBody->velocity()));
+    });
+    ASSERT_GT(roof.to, roof.from) << "the pattern placed no cave roof";
+    EXPECT_TRUE(won);
+    EXPECT_TRUE(under) << "the car never drove under the roof";
+    EXPECT_FALSE(upsideDown);
+    EXPECT_FALSE(stuck) << "the stuck count started under the roof";
+    EXPECT_GT(slowest, 0.2f) << "the car came nearly to rest under the roof";
+}
+
+TEST_F(ElementsInPlay, ACarThatKeepsTiltingInTheAirEndsOnItsBackUnderACaveRoofAndFails) {
+    // Holding the finger down all the way tilts the car over in the canyon's
+    // jump; it slides in on its back under the roof and cannot roll free there.
+    const int index = PatternWith("Obstacle_Ceiling");
+    ASSERT_GE(index, 0) << "the shipped pool has no cave roof";
+    game::DrivingBot* bot = eng::SceneManager::FindObjectOfType<game::DrivingBot>();
+    ASSERT_NE(bot, nullptr);
+    bot->mode = game::BotMode::Hold;
+    RoofSpan roof;
+    bool onItsBackUnder = false, rightedUnder = false;
+    const bool won = PlayWithPattern(index, [&] {
+        if (roof.to <= roof.from) roof = FindRoof(session->level(), shippedPool[index]);
+        const game::CarController* car = session->car();
+        if (!car || roof.to <= roof.from || CarX() < roof.from || CarX() > roof.to) return;
+        const float angle = std::abs(eng::WrapAngle180(car->rigidBody->rotation()));
+        if (angle > 120.f) onItsBackUnder = true;
+        if (onItsBackUnder && angle < 30.f && (car->frontTireGrounded || car->backTireGrounded))
+            rightedUnder = true;
+    });
+    bot->mode = game::BotMode::Smart;
+    EXPECT_FALSE(won) << "holding alone won the canyon";
+    EXPECT_TRUE(onItsBackUnder) << "the car never lay on its back under the roof";
+    EXPECT_FALSE(rightedUnder) << "the car rolled back on its wheels under the roof";
+}
+
+TEST_F(ElementsInPlay, ACarOnItsBackRollsBackInTheOpenAndFailsAtRestUnderACaveRoof) {
+    const int index = PatternWith("Obstacle_Ceiling");
+    ASSERT_GE(index, 0) << "the shipped pool has no cave roof";
+    struct Case {
+        const char* name;
+        bool underTheRoof;  // else on the plain road before the pattern, finger down
+    };
+    const Case cases[] = {
+        {"in the open, finger down: it rolls back on its wheels", false},
+        {"under the roof at its lowest, finger up: the stuck rule fails the level", true},
+    };
+    game::DrivingBot* bot = eng::SceneManager::FindObjectOfType<game::DrivingBot>();
+    ASSERT_NE(bot, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bot->mode = game::BotMode::Hold;
+        ASSERT_TRUE(StartWithPattern(index, 0.5));
+        const RoofSpan roof = FindRoof(session->level(), shippedPool[index]);
+        ASSERT_GT(roof.to, roof.from);
+        const float x = c.underTheRoof ? roof.lowest.x : roof.patternStart - 8.f;
+        const float from = c.underTheRoof ? roof.lowest.y - 0.1f : roof.lowest.y + 80.f;
+        const eng::RaycastHit2D ground =
+            eng::Physics2D::Raycast({x, from}, {0.f, -1.f}, 200.f, 1 << game::kElementGroundLayer);
+        ASSERT_TRUE(ground);
+        game::CarController* car = session->car();
+        car->transform()->SetPositionAndRotation(
+            {x, ground.point.y + 0.8f, car->transform()->position().z},
+            eng::EulerToQuat({0.f, 0.f, 180.f}));
+        for (eng::Rigidbody2D* body : {car->rigidBody.get(), car->frontTire()->rigidBody.get(),
+                                       car->backTire()->rigidBody.get()}) {
+            body->SetVelocity({0.f, 0.f});
+            body->SetAngularVelocity(0.f);
+        }
+        bot->SetEnabled(!c.underTheRoof);
+        const double dropped = eng::Time::timeAsDouble();
+        int won = -1;
+        bool righted = false;
+        eng::ScopedConnection end =
+            game::GameManager::OnLevelEnd.Add([&](bool w) { won = w ? 1 : 0; });
+        // The bodies take the new pose at the next physics step.
+        session->RunUntil([] { return false; }, 0.1);
+        session->RunUntil(
+            [&] {
+                const game::CarController* now = session->car();
+                if (now && (now->frontTireGrounded || now->backTireGrounded) &&
+                    std::abs(eng::WrapAngle180(now->rigidBody->rotation())) < 30.f)
+                    righted = true;
+                return won >= 0 || (!c.underTheRoof && righted);
+            },
+            8.0);
+        const double seconds = eng::Time::timeAsDouble() - dropped;
+        bot->SetEnabled(true);
+        if (!c.underTheRoof) {
+            EXPECT_EQ(won, -1) << "the level ended";
+            EXPECT_TRUE(righted) << "the car did not roll back on its wheels";
+            continue;
+        }
+        EXPECT_EQ(won, 0) << "the level did not fail";
+        EXPECT_FALSE(righted) << "the car rolled back on its wheels under the roof";
+        EXPECT_GT(seconds, 3.0) << "the level failed before 3 s on the back";
+        EXPECT_LT(seconds, 5.0) << "a car at rest failed late";
+    }
+    bot->mode = game::BotMode::Smart;
 }
 
 }  // namespace
