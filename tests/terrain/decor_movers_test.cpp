@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/core.h"
 #include "engine/tween/tweening.h"
@@ -148,6 +149,35 @@ TEST_F(DecorMovers, GlobalSpeedFactorsAccumulate) {
     EXPECT_FLOAT_EQ(manager->GlobalSpeed(), 0.7f) << "reading gives the last value";
     const float authored[] = {0.2f, 0.6f, 1.f};
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(layers[i]->speedParallax(), authored[i] * 0.49f, 1e-6f);
+}
+
+TEST_F(DecorMovers, GlobalSpeedMultipliesEveryLayerByEachValueWritten) {
+    struct Case {
+        std::vector<float> written;
+        float layerShare;  // of the authored factor, after every write
+    };
+    const Case cases[] = {
+        {{}, 1.f},               // creation writes 1
+        {{0.7f}, 0.7f},          // a tournament level
+        {{0.7f, 0.7f}, 0.49f},   // written twice: not an absolute speed
+        {{0.5f, 2.f}, 1.f},      // a later factor can undo an earlier one
+        {{1.f, 1.f, 1.f}, 1.f},  // 1 changes nothing
+        {{0.f, 2.f}, 0.f},       // 0 stops the layers for good
+        {{-1.f}, -1.f},          // a negative factor turns them around
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.written));
+        eng::GameObject* root = eng::GameObject::Create("Background");
+        auto* layer =
+            eng::GameObject::Create("Layer", root->transform())->AddComponent<ParallaxElement>();
+        layer->SetSpeed(0.4f);
+        auto* manager = root->AddComponent<ParallaxManager>();
+        manager->SetElements({eng::Handle<ParallaxElement>(layer)});
+        for (float v : c.written) manager->SetGlobalSpeed(v);
+        EXPECT_NEAR(layer->speedParallax(), 0.4f * c.layerShare, 1e-6f);
+        EXPECT_FLOAT_EQ(manager->GlobalSpeed(), c.written.empty() ? 1.f : c.written.back());
+        eng::DestroyImmediate(root);
+    }
 }
 
 TEST_F(DecorMovers, DriftsLeftAndVanishesPastTheLine) {
