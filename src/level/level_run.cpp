@@ -1,6 +1,8 @@
 #include "level/level_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -19,6 +21,7 @@
 #include "engine/physics/rigidbody2d.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
+#include "engine/widgets/ui_module.h"
 #include "level/game_manager.h"
 #include "level/ghost_car.h"
 #include "level/level.h"
@@ -401,17 +404,27 @@ ReplayRead ReadReplayFile(const std::filesystem::path& path) {
 void ReplayPlayer::Awake() {
     s_instance = this;
     s_exitStatus = 0;
+    // Nobody sees or presses the screens of a headless replay: their layout
+    // is only needed where the replayed finger goes down or up.
+    if (eng::Application::isHeadless())
+        if (eng::UiModule* ui = eng::UiModule::TryGet()) {
+            ui->SetLayoutForPressesOnly(true);
+            m_quickLayout = true;
+        }
     m_loaded = GameDatas::onLoadComplete.Add([this] { ApplyCar(); });
     m_created = GameManager::OnLevelCreated.Add([this](Level& level) {
         // The first level of the recorded template is the replayed one.
         if (m_createdFrame >= 0 || level.displayName() != replay.levelName) return;
         m_createdFrame = eng::Time::gameFrameCount();
+        m_wallStart = std::chrono::steady_clock::now();
     });
     m_end = GameManager::OnLevelEnd.Add([this](bool won) { OnResult(won); });
     RunSeed::ForceNext(static_cast<uint32_t>(replay.seed), replay.levelName);
 }
 
 void ReplayPlayer::OnDestroy() {
+    if (m_quickLayout)
+        if (eng::UiModule* ui = eng::UiModule::TryGet()) ui->SetLayoutForPressesOnly(false);
     if (s_instance == this) s_instance = nullptr;
 }
 
@@ -505,6 +518,16 @@ void ReplayPlayer::Finish(bool asRecorded, const std::string& verdict) {
     if (m_holding) eng::FakeInput::TouchEnd(kReplayFinger);
     m_holding = false;
     s_exitStatus = asRecorded ? 0 : 1;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count();
+    const int64_t frames = eng::Time::gameFrameCount() - m_createdFrame;
+    char speed[160];
+    std::snprintf(speed, sizeof speed,
+                  "Replay played %lld frames (%.1f s of play) in %.3f s of wall time: %.0f x real "
+                  "time",
+                  static_cast<long long>(frames), static_cast<double>(frames) / 60.0, wall,
+                  wall > 0.0 ? static_cast<double>(frames) / 60.0 / wall : 0.0);
+    eng::LogInfo(speed);
     if (asRecorded)
         eng::LogInfo("Replay of " + replay.levelName + ": " + verdict);
     else

@@ -13,6 +13,7 @@
 // recorded. Windowed runs tick a fixed 1/60 s per frame (see the runtime),
 // so a run replays the same in a window as headless. Main thread.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -181,6 +182,8 @@ class ReplayPlayer final : public eng::Component {
     bool m_started = false;
     bool m_finished = false;
     bool m_holding = false;
+    bool m_quickLayout = false;  // the screens are laid out only for presses
+    std::chrono::steady_clock::time_point m_wallStart;
     float m_quitAt = -1.f;
     static inline ReplayPlayer* s_instance = nullptr;
     static inline int s_exitStatus = 0;

@@ -39,5 +39,6 @@ int64_t Time::frameCount() { return TimeData().frameCount; }
 int64_t Time::gameFrameCount() { return TimeData().gameFrameCount; }
 bool Time::inFixedTimeStep() { return TimeData().inFixedStep; }
 int Time::maxStepsPerFrame() { return TimeData().maxStepsPerFrame; }
+void Time::ResetFixedStepPhase() { TimeData().accumulator = 0.0; }
 
 }  // namespace eng

@@ -26,6 +26,10 @@ public:
     static int64_t gameFrameCount();
     static bool inFixedTimeStep();
     static int maxStepsPerFrame();
+    /// Drops the part of a fixed step carried over from earlier frames, so the
+    /// steps from now on fall on the same frames whatever ran before (a level
+    /// run begun after it steps as in a fresh program).
+    static void ResetFixedStepPhase();
 };
 
 namespace detail {

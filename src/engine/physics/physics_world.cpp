@@ -144,6 +144,32 @@ PhysicsWorld::~PhysicsWorld() {
     m_world.reset();
 }
 
+bool PhysicsWorld::StartAfreshIfEmpty() {
+    if (!m_bodies.empty() || !m_colliders.empty() || !m_joints.empty() || !m_pendingJoints.empty() ||
+        m_dispatching || m_world->IsLocked())
+        return false;
+    const b2Vec2 gravity = m_world->GetGravity();
+    m_world->SetContactFilter(nullptr);
+    m_world->SetContactListener(nullptr);
+    m_world->SetDestructionListener(nullptr);
+    m_world = std::make_unique<b2World>(gravity);
+    m_world->SetContactFilter(m_listeners.get());
+    m_world->SetContactListener(m_listeners.get());
+    m_world->SetDestructionListener(m_listeners.get());
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    m_ground = m_world->CreateBody(&def);
+    m_pairs.clear();
+    m_stays.clear();
+    m_pendingExits.clear();
+    m_pendingEnters.clear();
+    m_begins.clear();
+    m_rayCache.valid = false;
+    ++m_shapesVersion;
+    m_nextColliderId = 1;
+    return true;
+}
+
 PhysicsWorld& PhysicsWorld::Of(const GameObject& object) { return object.scene()->GetSystem<PhysicsWorld>(); }
 
 Vec2 PhysicsWorld::gravity() const { return FromB2(m_world->GetGravity()); }

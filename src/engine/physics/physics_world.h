@@ -89,6 +89,14 @@ public:
 
     Scene& scene() const { return *m_scene; }
     /// Fixed steps taken so far.
+    /// When nothing lives in the world (no body, collider or joint: one level
+    /// was removed and the next is not made yet), replaces the Box2D world
+    /// with a new one of the same gravity and numbers colliders from 1 again,
+    /// so what is made next steps exactly as in a fresh world (Box2D's broad
+    /// phase and the order of contact pairs keep the history of everything
+    /// made before). False, and nothing changes, when anything lives in it.
+    bool StartAfreshIfEmpty();
+
     int64_t stepCount() const { return m_stepCount; }
     int bodyCount() const { return static_cast<int>(m_bodies.size()); }
     int colliderCount() const { return static_cast<int>(m_colliders.size()); }

@@ -63,27 +63,32 @@ Vec2 UiModule::WindowToScreen(Vec2 windowPosition) {
 
 void UiModule::PollInput() {
     HookRenderer();  // a renderer created after this module
-    // Layout first, so this frame's code reads laid-out positions (and the
-    // ray casts below see them).
-    Canvas::ForceUpdateCanvases();
     std::vector<PointerSample>& samples = m_samples;  // reused: no allocation per frame
     samples.clear();
+    bool pressOrRelease = false;
     for (const Touch& t : Input::touches()) {
         if (t.source == TouchSource::Keys) continue;
-        samples.push_back({t.fingerId, WindowToScreen(t.position), ToPointerPhase(t.phase)});
+        const PointerPhase phase = ToPointerPhase(t.phase);
+        pressOrRelease |= phase != PointerPhase::Moved && phase != PointerPhase::Stationary;
+        samples.push_back({t.fingerId, WindowToScreen(t.position), phase});
     }
     for (VirtualPointer& v : m_virtual) {
         if (!v.begun) {
             samples.push_back({v.id, v.position, PointerPhase::Began});
             v.begun = true;
+            pressOrRelease = true;
         } else if (v.releasing) {
             samples.push_back({v.id, v.position, v.cancel ? PointerPhase::Canceled : PointerPhase::Ended});
             v.id = kNoPointer;
+            pressOrRelease = true;
         } else {
             samples.push_back({v.id, v.position, PointerPhase::Stationary});
         }
     }
     std::erase_if(m_virtual, [](const VirtualPointer& v) { return v.id == kNoPointer; });
+    // Layout first, so this frame's code reads laid-out positions (and the
+    // ray casts below see them).
+    if (!m_layoutForPressesOnly || pressOrRelease || InputField::focused()) Canvas::ForceUpdateCanvases();
     m_pointers.Process(samples);
 
     if (InputField* field = InputField::focused()) {

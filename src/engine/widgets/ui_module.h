@@ -41,6 +41,12 @@ public:
     void ReleaseVirtualPointer(int id, bool cancel = false);
     /// Whether the virtual pointer `id` is down or about to go down.
     bool virtualPointerDown(int id) const;
+    /// For a run nobody looks at or presses (a headless replay): the layout
+    /// pass runs only in frames in which a pointer goes down or up (the ray
+    /// casts of a press and of a release see the screen as it is); in other
+    /// frames positions read may be those of the last pass. Off by default.
+    void SetLayoutForPressesOnly(bool on) { m_layoutForPressesOnly = on; }
+    bool layoutForPressesOnly() const { return m_layoutForPressesOnly; }
 
     void PollInput() override;
     void UpdateTweens() override;
@@ -65,6 +71,7 @@ private:
     std::vector<VirtualPointer> m_virtual;
     int m_overlay = 0;
     bool m_hooked = false;
+    bool m_layoutForPressesOnly = false;
 };
 
 }  // namespace eng
