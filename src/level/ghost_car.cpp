@@ -150,7 +150,11 @@ void GhostCar::UpdateClock() {
     const eng::Rigidbody2D* body = car ? car->rigidBody.get() : nullptr;
     eng::RectTransform* clock = m_clock.get();
     if (!body || !clock) return;
-    if (gm->gameState != GameState::InGame) return;  // the clock stops at the result
+    // At the result the clock gives way to the result popup's own figures
+    // (it comes back if the run goes on from a checkpoint).
+    const bool playing = gm->gameState == GameState::InGame;
+    if (clock->gameObject()->activeSelf() != playing) clock->gameObject()->SetActive(playing);
+    if (!playing) return;
     const int64_t now = eng::Time::gameFrameCount() - m_startFrame;
     const float x = body->position().x;
     // The ghost's first frame at or past the player's x (the player only

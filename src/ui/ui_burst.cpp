@@ -18,10 +18,11 @@ float Unit(uint32_t& state) {
 }  // namespace
 
 void UiBurst::Awake() {
-    m_sparks.resize(kPoolSize);
-    for (int i = 0; i < kPoolSize; ++i) {
+    const int count = poolSize > 0 ? poolSize : kPoolSize;
+    m_sparks.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
         eng::GameObject* go = eng::CreateUiObject("Spark", transform());
-        eng::EnsureRectTransform(*go)->SetCentered({size, size});
+        eng::EnsureRectTransform(*go)->SetCentered({size, size * aspect});
         eng::Image* image = go->AddComponent<eng::Image>();
         image->sprite = sprite;
         image->raycastTarget = false;
@@ -52,6 +53,9 @@ void UiBurst::Emit() {
         const float v = speed * (0.6f + 0.4f * Unit(m_random));
         s.velocity = {std::cos(angle) * v, std::sin(angle) * v};
         s.age = 0.f;
+        s.angle = 360.f * Unit(m_random);
+        s.turn = spin * (2.f * Unit(m_random) - 1.f);
+        if (!palette.empty()) image->color = palette[m_nextColour++ % palette.size()];
         image->rectTransform()->SetAnchoredPosition({0.f, 0.f});
         image->gameObject()->SetActive(true);
         return;
@@ -85,6 +89,10 @@ void UiBurst::Update() {
         const float life = 1.f - s.age / lifetime;
         image->color.a = life;
         image->transform()->SetLocalScale(eng::Vec3(0.6f + 0.4f * life));
+        if (s.turn != 0.f) {
+            s.angle += s.turn * dt;
+            image->transform()->SetLocalEulerAngles({0.f, 0.f, s.angle});
+        }
     }
     if (!any && !m_emitting) SetReceivesUpdate(false);
 }

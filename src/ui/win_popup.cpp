@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "app/application_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/widgets/ui_tweens.h"
 #include "level/game_manager.h"
@@ -34,6 +36,11 @@ void WinPopup::SetParts(const Parts& p) {
     m_purseText = p.purseText;
     m_timeText = p.timeText;
     m_trackCodeText = p.trackCodeText;
+    m_newBestStamp = p.newBestStamp;
+    m_newBestStampGroup = p.newBestStampGroup;
+    m_newBestStampText = p.newBestStampText;
+    m_newBestGainText = p.newBestGainText;
+    m_newBestConfetti = p.newBestConfetti;
     m_btnContainer = p.btnContainer;
     m_btnContainerCanvasGr = p.btnContainerCanvasGr;
     m_normalCollectBtn = p.normalCollectBtn;
@@ -127,16 +134,25 @@ void WinPopup::SetGaugeText(int value) {
 
 void WinPopup::ShowRunTime() {
     const RunTimeSummary run = LastRunTime();
+    // Only a run that beats a stored best is celebrated; the first win of a
+    // level just sets it.
+    m_celebrate = run.finished && run.newBest && run.previousBest.has_value();
     if (eng::Text* t = m_timeText.get()) {
         t->gameObject()->SetActive(run.finished);
         if (run.finished) {
             t->text =
                 Strings::Get("win.time") + GhostCar::FormatTime(run.seconds) + "   " +
-                (run.newBest ? Strings::Get("win.newbest")
-                             : Strings::Get("win.best") + GhostCar::FormatTime(run.bestSeconds));
-            // A new best shows in gold.
-            t->color = run.newBest ? look::kGoldDark : look::kInk;
+                (m_celebrate
+                     ? Strings::Get("win.previousbest") + GhostCar::FormatTime(*run.previousBest)
+                     : Strings::Get("win.best") + GhostCar::FormatTime(run.bestSeconds));
+            t->color = m_celebrate ? look::kGoldDark : look::kInk;
         }
+    }
+    if (eng::Text* t = m_newBestStampText.get()) t->text = Strings::Get("win.newbest");
+    if (eng::Text* t = m_newBestGainText.get()) {
+        char gain[32] = "";
+        if (m_celebrate) std::snprintf(gain, sizeof gain, "%.2f", *run.previousBest - run.seconds);
+        t->text = m_celebrate ? eng::Format(Strings::Get("win.gain"), gain) : std::string();
     }
     if (eng::Text* t = m_trackCodeText.get()) {
         t->gameObject()->SetActive(!run.trackCode.empty());
@@ -151,6 +167,9 @@ void WinPopup::OnEnable() {
     m_paid = false;
     m_closed = false;
     m_buttonsShown = false;
+    m_stamped = false;
+    StopSequence(m_stampFlow);
+    if (eng::RectTransform* stamp = m_newBestStamp.get()) stamp->gameObject()->SetActive(false);
     m_tournament = GameManager::isInTournament();
     m_coins = RewardOfWin();
     if (AUIManager* ui = UIManager.get()) ui->ShowTopCanvas<MoneyTopCanvas>();
@@ -210,6 +229,10 @@ void WinPopup::OnEnable() {
 }
 
 void WinPopup::OnDisable() {
+    for (eng::Tween* tween :
+         {&m_stampScale, &m_stampFade, &m_stampPunch, &m_stampTilt, &m_cardShake})
+        tween->Kill();
+    if (UiBurst* confetti = m_newBestConfetti.get()) confetti->Stop();
     m_cardTween.Kill();
     m_rowFade.Kill();
     m_rowMove.Kill();
@@ -227,8 +250,54 @@ eng::Sequence WinPopup::Appear() {
                           .SetEase(eng::Ease::OutBack)
                           .SetLink(this);
     }
+    if (m_celebrate) {
+        StopSequence(m_stampFlow);
+        m_stampFlow = StartSequence(StampNewBest());
+    }
     co_await eng::WaitSeconds(kAppearDuration);
     AnimateGaugeAE();
+}
+
+eng::Sequence WinPopup::StampNewBest() {
+    if (eng::RectTransform* stamp = m_newBestStamp.get()) {
+        // Held high above the card, large and turned, and see-through.
+        stamp->gameObject()->SetActive(true);
+        stamp->transform()->SetLocalScale(eng::Vec3(2.6f));
+        stamp->transform()->SetLocalEulerAngles({0.f, 0.f, kStampAngle + 25.f});
+        if (eng::AlphaGroup* group = m_newBestStampGroup.get()) group->alpha = 0.f;
+    }
+    co_await eng::WaitSeconds(kStampDelay);
+    // The slam: it falls onto the card, straightening to its lean.
+    if (eng::RectTransform* stamp = m_newBestStamp.get()) {
+        eng::Transform* t = stamp->transform();
+        m_stampScale =
+            eng::Tween::Scale(t, 1.f, kStampSlam).SetEase(eng::Ease::InQuad).SetLink(this);
+        m_stampTilt = eng::Tween::Rotate(t, {0.f, 0.f, kStampAngle}, kStampSlam)
+                          .SetEase(eng::Ease::OutQuad)
+                          .SetLink(this);
+        if (eng::AlphaGroup* group = m_newBestStampGroup.get())
+            m_stampFade = eng::UiTween::Fade(group, 1.f, kStampSlam * 0.6f).SetLink(this);
+    }
+    co_await eng::WaitSeconds(kStampSlam);
+    // The landing: a punch, the card's time line answering, sound and confetti.
+    m_stamped = true;
+    if (eng::RectTransform* stamp = m_newBestStamp.get()) {
+        eng::Transform* t = stamp->transform();
+        t->SetLocalScale(eng::Vec3(1.f));
+        t->SetLocalEulerAngles({0.f, 0.f, kStampAngle});
+        if (eng::AlphaGroup* group = m_newBestStampGroup.get()) group->alpha = 1.f;
+        m_stampPunch = eng::Tween::PunchScale(t, eng::Vec3(0.25f), 0.55f, 6, 0.6f).SetLink(this);
+    }
+    if (eng::Text* time = m_timeText.get()) {
+        time->transform()->SetLocalScale(eng::Vec3(1.f));
+        m_cardShake = eng::Tween::PunchScale(time->transform(), eng::Vec3(0.12f), 0.4f, 5, 0.5f)
+                          .SetLink(this);
+    }
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlaySfx(kNewBestSound);
+    UiBurst* confetti = m_newBestConfetti.get();
+    if (confetti) confetti->Play();
+    co_await eng::WaitSeconds(0.3f);
+    if ((confetti = m_newBestConfetti.get())) confetti->Stop();
 }
 
 eng::Sequence WinPopup::TournamentStart() {
@@ -486,6 +555,43 @@ WinPopup* BuildWinPopup(eng::Transform* parent) {
         Element("WinTrackCode", card->transform(), {0.5f, 1.f}, {780.f, 44.f}, {0.f, -432.f});
     eng::Text* trackCodeText = Label(code, "", 34, kInk, false);
 
+    // The "new best" stamp over the card's top right corner, leaning, with
+    // the seconds gained under its title and confetti thrown from it.
+    eng::GameObject* stamp =
+        Element("WinNewBestStamp", card->transform(), {0.5f, 0.5f}, {300.f, 130.f}, {360.f, 285.f});
+    eng::AlphaGroup* stampGroup = stamp->AddComponent<eng::AlphaGroup>();
+    stampGroup->blocksRaycasts = false;
+    eng::GameObject* stampRim =
+        Element("WinNewBestRim", stamp->transform(), {0.5f, 0.5f}, {300.f, 130.f}, {0.f, 0.f});
+    CardBackground(stampRim, kWhite, 36.f);
+    eng::GameObject* stampFace =
+        Element("WinNewBestFace", stamp->transform(), {0.5f, 0.5f}, {278.f, 108.f}, {0.f, 0.f});
+    CardBackground(stampFace, kLeave, 28.f, false);
+    eng::GameObject* stampIcon =
+        Element("WinNewBestIcon", stampFace->transform(), {0.f, 0.5f}, {70.f, 70.f}, {10.f, 2.f});
+    IconImage(stampIcon, Icon::Trophy);
+    eng::GameObject* stampTitle =
+        Element("WinNewBestTitle", stampFace->transform(), {1.f, 1.f}, {196.f, 60.f}, {-6.f, -6.f});
+    eng::Text* stampText = Label(stampTitle, Strings::Get("win.newbest"), 38, kWhite, true);
+    stampText->gameObject()->name = "WinNewBestText";
+    eng::GameObject* stampGain =
+        Element("WinNewBestGain", stampFace->transform(), {1.f, 0.f}, {196.f, 40.f}, {-6.f, 8.f});
+    eng::Text* gainText = Label(stampGain, "", 28, kGold, true);
+    gainText->gameObject()->name = "WinNewBestGainText";
+    eng::GameObject* confettiBox =
+        Element("WinNewBestConfetti", stamp->transform(), {0.5f, 0.5f}, {10.f, 10.f}, {0.f, 0.f});
+    UiBurst* confetti = confettiBox->AddComponent<UiBurst>();
+    confetti->sprite = FlatCardSprite(4.f);
+    confetti->poolSize = 40;
+    confetti->size = 30.f;
+    confetti->aspect = 0.45f;
+    confetti->emitInterval = 0.006f;
+    confetti->lifetime = 1.3f;
+    confetti->speed = 560.f;
+    confetti->spin = 540.f;
+    confetti->palette = {kGold, kGo, kSky, kLeave, kWhite, eng::Color::FromHex(0xB266F0)};
+    stamp->SetActive(false);
+
     // The gift gauge: a caption, the track with its fill, a gradient shine and the percentage.
     eng::GameObject* gauge =
         Element("GiftGauge", card->transform(), {0.5f, 0.f}, {720.f, 250.f}, {0.f, 90.f});
@@ -593,6 +699,11 @@ WinPopup* BuildWinPopup(eng::Transform* parent) {
     parts.purseText = purseText;
     parts.timeText = timeText;
     parts.trackCodeText = trackCodeText;
+    parts.newBestStamp = eng::EnsureRectTransform(*stamp);
+    parts.newBestStampGroup = stampGroup;
+    parts.newBestStampText = stampText;
+    parts.newBestGainText = gainText;
+    parts.newBestConfetti = confetti;
     parts.btnContainer = eng::EnsureRectTransform(*row);
     parts.btnContainerCanvasGr = rowGroup;
     parts.normalCollectBtn = normal;

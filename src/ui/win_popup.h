@@ -13,6 +13,12 @@
 // and the answer of a video that arrives after the popup closed pays
 // nothing. Opened by the race HUD when the level is won; layout:
 // BuildWinPopup.
+//
+// A run faster than the level's stored best is celebrated: once the card
+// has landed a "new best" stamp slams onto its corner (scaled down from
+// large, then a punch of scale and angle, the card shaken by it) with the
+// time gained, a sparkle sound and a burst of confetti; the time line names
+// the previous best. The first win of a level sets its best quietly.
 
 #include <array>
 #include <cstdint>
@@ -49,14 +55,23 @@ class WinPopup final : public AClosablePopup {
     static constexpr float kAppearDuration = 0.45f;    ///< the appearance, up to its event
     static constexpr float kCollectTally = 1.f;        ///< s the button counts down
     static constexpr float kCloseAfterCollect = 0.4f;  ///< s after the tally
+    static constexpr const char* kNewBestSound = "Diamond Special";
+    static constexpr float kStampDelay = 0.3f;  ///< s after the card appears
+    static constexpr float kStampSlam = 0.2f;   ///< s of the stamp's fall onto the card
+    static constexpr float kStampAngle = 12.f;  ///< degrees the stamp leans
 
     struct Parts {
         eng::RectTransform* card = nullptr;
         eng::Text* titleTMP = nullptr;
         eng::Text* text = nullptr;
         eng::Text* purseText = nullptr;
-        eng::Text* timeText = nullptr;       ///< the run's time against the level's best
-        eng::Text* trackCodeText = nullptr;  ///< a generated track's code
+        eng::Text* timeText = nullptr;               ///< the run's time against the level's best
+        eng::Text* trackCodeText = nullptr;          ///< a generated track's code
+        eng::RectTransform* newBestStamp = nullptr;  ///< the "new best" badge
+        eng::AlphaGroup* newBestStampGroup = nullptr;
+        eng::Text* newBestStampText = nullptr;
+        eng::Text* newBestGainText = nullptr;  ///< the seconds gained on the best
+        UiBurst* newBestConfetti = nullptr;
         eng::RectTransform* btnContainer = nullptr;
         eng::AlphaGroup* btnContainerCanvasGr = nullptr;
         PushButton* normalCollectBtn = nullptr;
@@ -102,6 +117,10 @@ class WinPopup final : public AClosablePopup {
     int gaugeTextValue() const { return m_gaugeTextValue; }
     ItemUnlockPopup* itemUnlockPopup() const;
     bool buttonsShown() const { return m_buttonsShown; }
+    /// This showing celebrates a new best (the stamp is on its way or there).
+    bool celebratesNewBest() const { return m_celebrate; }
+    /// The stamp has landed on the card (its sound played, the confetti flew).
+    bool newBestStamped() const { return m_stamped; }
 
     void Awake() override;
     void OnEnable() override;
@@ -120,6 +139,7 @@ class WinPopup final : public AClosablePopup {
     eng::Sequence TournamentStart();
     eng::Sequence GaugeSequence();
     eng::Sequence NormalCollectDelay();
+    eng::Sequence StampNewBest();
     eng::Sequence Collect(uint64_t amount, eng::Handle<PushButton> button, int effect);
     static void OnFadeInLaunchNextLevel();
 
@@ -130,6 +150,19 @@ class WinPopup final : public AClosablePopup {
     eng::Handle<eng::Text> m_timeText;
     eng::Handle<eng::Text> m_trackCodeText;
     void ShowRunTime();
+    eng::Handle<eng::RectTransform> m_newBestStamp;
+    eng::Handle<eng::AlphaGroup> m_newBestStampGroup;
+    eng::Handle<eng::Text> m_newBestStampText;
+    eng::Handle<eng::Text> m_newBestGainText;
+    eng::Handle<UiBurst> m_newBestConfetti;
+    eng::Tween m_stampScale;
+    eng::Tween m_stampFade;
+    eng::Tween m_stampPunch;
+    eng::Tween m_stampTilt;
+    eng::Tween m_cardShake;
+    eng::SequenceHandle m_stampFlow;
+    bool m_celebrate = false;
+    bool m_stamped = false;
     eng::Handle<eng::RectTransform> m_btnContainer;
     eng::Handle<eng::AlphaGroup> m_btnContainerCanvasGr;
     eng::Handle<PushButton> m_normalCollectBtn;

@@ -1,16 +1,28 @@
 // Level runs in the real game: the ghost of the best run drives its recorded
 // path frame by frame, a better run replaces the best time and the ghost,
-// the win popup's figures (LastRunTime) say so, and the switch turns ghosts off.
+// the win popup's figures (LastRunTime) say so, and the switch turns ghosts
+// off; a run faster than the one before it is celebrated on the win popup,
+// a first or a slower one is not.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
+#include "engine/audio/audio_source.h"
 #include "engine/platform/atomic_file.h"
+#include "level/driving_bot.h"
+#include "level/game_manager.h"
 #include "level/ghost_car.h"
+#include "level/level_choice.h"
 #include "level/level_run.h"
 #include "level/main_scene.h"
 #include "play_session.h"
+#include "ui/framework/ui_driver.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/ui_burst.h"
+#include "ui/win_popup.h"
+#include "vehicle/sound_manager.h"
 
 namespace {
 
@@ -110,6 +122,108 @@ TEST(ReplayScenario, TheSwitchTurnsTheGhostOff) {
     ASSERT_TRUE(game::LevelRunRecorder::Instance());
     EXPECT_FALSE(game::LevelRunRecorder::Instance()->ghost());
     EXPECT_TRUE(game::LastRunTime().previousBest);  // the best time is still there
+}
+
+/// Starts the live level and lets the smart bot play it to the win popup,
+/// the bot held back for `holdBack` frames first (a slower run).
+game::WinPopup* PlayToWinPopup(test::PlaySession& session, int holdBack) {
+    auto* bot = eng::SceneManager::FindObjectOfType<game::DrivingBot>();
+    EXPECT_TRUE(bot);
+    StartLevel(session);
+    if (bot && holdBack > 0) {
+        bot->SetEnabled(false);
+        session.Frames(holdBack);
+        bot->SetEnabled(true);
+    }
+    if (!session.RunUntil([] { return game::UiDriver::CurrentPopup() == "WinPopup"; }, 150.0))
+        return nullptr;
+    return game::AUIManager::Current()->GetPopup<game::WinPopup>();
+}
+
+/// Collects the reward as a player does, waits on the home page for the
+/// next level, then loads `levelName` again in its place.
+bool PlayAgain(test::PlaySession& session, const std::string& levelName) {
+    int made = 0;
+    bool again = false;
+    eng::ScopedConnection created = game::GameManager::OnLevelCreated.Add([&](game::Level& level) {
+        ++made;
+        again = again || (made > 1 && level.displayName() == levelName);
+    });
+    EXPECT_TRUE(test::PressWhenShown(session, "NormalCollectBtn", 10.0)) << "no collect button";
+    if (!session.RunUntil(
+            [&] {
+                return game::UiDriver::CurrentPanel() == "MainPanel" &&
+                       game::UiDriver::CurrentPopup().empty() && made > 0 && session.car();
+            },
+            15.0)) {
+        ADD_FAILURE() << "not home with the next level: panel " << game::UiDriver::CurrentPanel()
+                      << ", popup " << game::UiDriver::CurrentPopup() << ", levels made " << made;
+        return false;
+    }
+    session.gm()->LoadLevel(game::NamedTemplate(levelName), game::kTemplateLevelIndex);
+    return session.RunUntil([&] { return again && session.car(); }, 10.0);
+}
+
+TEST(ReplayScenario, OnlyARunFasterThanTheBestIsCelebrated) {
+    test::PlaySession session({false, "smart"});
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.WaitForLevel());
+    const std::string level = session.level()->displayName();
+    auto* sound = game::SoundManager::Instance();
+    ASSERT_TRUE(sound);
+    ASSERT_TRUE(sound->GetSfxByName(game::WinPopup::kNewBestSound))
+        << "the sound is not in the game";
+    auto stampShown = [] { return game::UiDriver::Find("WinNewBestStamp") != nullptr; };
+
+    // The first win sets the best quietly (a slow one: the bot waits 3 s).
+    game::WinPopup* popup = PlayToWinPopup(session, 180);
+    ASSERT_TRUE(popup) << "the first run was not won";
+    session.Frames(90);
+    EXPECT_FALSE(popup->celebratesNewBest());
+    EXPECT_FALSE(stampShown());
+    const double first = game::LastRunTime().seconds;
+
+    // A faster second run: the stamp slams in, with the seconds gained, the
+    // sound and the confetti.
+    ASSERT_TRUE(PlayAgain(session, level));
+    popup = PlayToWinPopup(session, 0);
+    ASSERT_TRUE(popup) << "the second run was not won";
+    const game::RunTimeSummary faster = game::LastRunTime();
+    ASSERT_LT(faster.seconds, first);
+    EXPECT_TRUE(popup->celebratesNewBest());
+    int soundsBefore = 0;
+    ASSERT_TRUE(session.RunUntil(
+        [&] {
+            if (popup->newBestStamped()) return true;
+            soundsBefore = sound->sfxSource()->oneShotCount();
+            return false;
+        },
+        3.0))
+        << "the stamp never landed";
+    EXPECT_EQ(sound->sfxSource()->oneShotCount(), soundsBefore + 1)
+        << "no sound as the stamp landed";
+    session.Frames(15);
+    ASSERT_TRUE(stampShown());
+    EXPECT_EQ(game::UiDriver::TextOf("WinNewBestText"), "新纪录！");
+    const std::string gain = game::UiDriver::TextOf("WinNewBestGainText").value_or("");
+    char seconds[16];
+    std::snprintf(seconds, sizeof seconds, "%.2f", first - faster.seconds);
+    EXPECT_NE(gain.find(seconds), std::string::npos) << gain;
+    auto* confetti = game::UiDriver::Find("WinNewBestConfetti")->GetComponent<game::UiBurst>();
+    ASSERT_TRUE(confetti);
+    EXPECT_GT(confetti->alive(), 20) << "no confetti";
+
+    // A slower third run: no stamp, the best stays.
+    ASSERT_TRUE(PlayAgain(session, level));
+    popup = PlayToWinPopup(session, 240);
+    ASSERT_TRUE(popup) << "the third run was not won";
+    session.Frames(90);
+    const game::RunTimeSummary slower = game::LastRunTime();
+    EXPECT_GT(slower.seconds, faster.seconds);
+    EXPECT_FALSE(slower.newBest);
+    EXPECT_FALSE(popup->celebratesNewBest());
+    EXPECT_FALSE(popup->newBestStamped());
+    EXPECT_FALSE(stampShown());
 }
 
 }  // namespace
