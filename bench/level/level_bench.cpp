@@ -33,6 +33,7 @@
 #include "vehicle/car_controller.h"
 
 #include "../allocation_counter.h"
+#include "../bench_game.h"
 #include "../paired_rounds.h"
 
 namespace {
@@ -45,34 +46,19 @@ constexpr const char* kBenchLevel = "Level_10";  // the longest classic track
 /// The game, opened through the first scene, playing the bench level.
 class Game {
   public:
-    Game() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crestline-bench-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-        eng::DataFolder::SetRoot(m_root);
-        eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
-        eng::Application::SetHeadless(true);
-        eng::SetLogQuiet(true);
-        if (!game::LoadContent(CRESTLINE_DATA_DIR)) std::abort();
-        game::RuntimeConfig config;
-        config.headless = true;
-        std::string error;
-        m_runtime = game::Runtime::Create(config, error);
-        if (!m_runtime || !game::InstallLevelPlay({false, "smart", ""}, error)) {
-            std::fprintf(stderr, "level bench: %s\n", error.c_str());
-            std::abort();
-        }
-        game::RegisterInitScene();
-        eng::SceneManager::LoadScene("InitScene");
+    Game()
+        : m_game([] {
+              bench::GameSetup setup;
+              setup.name = "level-bench";
+              setup.play = {false, "smart", ""};
+              return setup;
+          }()) {
+        m_game.OpenFromFirstScene();
         while (!Car()) Frame();  // loading screen, main scene, the player's next level
         Restart();
     }
-    ~Game() {
-        m_runtime.reset();
-        std::filesystem::remove_all(m_root);
-    }
 
-    void Frame() { m_runtime->engine().Tick(kFrame); }
+    void Frame() { m_game.Frame(); }
     game::GameManager* Gm() const { return game::GameManager::Instance(); }
     game::CarController* Car() const {
         const game::GameManager* gm = Gm();
@@ -95,8 +81,7 @@ class Game {
     b2World* World() const { return eng::PhysicsWorld::Of(*Car()->gameObject()).b2world(); }
 
   private:
-    std::filesystem::path m_root;
-    std::unique_ptr<game::Runtime> m_runtime;
+    bench::BenchGame m_game;
 };
 
 Game& TheGame() {

@@ -32,6 +32,7 @@
 #include "vehicle/car_controller.h"
 
 #include "../allocation_counter.h"
+#include "../bench_game.h"
 #include "../paired_rounds.h"
 
 namespace {
@@ -44,36 +45,22 @@ constexpr float kRestartX = 600.f;
 
 class Race {
   public:
-    Race() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crestline-race-bench-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-        eng::DataFolder::SetRoot(m_root);
-        eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
-        eng::Application::SetHeadless(true);
-        eng::SetLogQuiet(true);
-        if (!game::LoadContent(CRESTLINE_DATA_DIR)) std::abort();
-        game::Authored().config.game.cohortFakeMulti = 1;  // classic levels are races
-        game::RuntimeConfig config;
-        config.headless = true;
-        std::string error;
-        m_runtime = game::Runtime::Create(config, error);
-        if (!m_runtime || !game::InstallLevelPlay({false, "smart", ""}, error) ||
-            !game::InstallOpponents({}, error)) {
-            std::fprintf(stderr, "race bench: %s\n", error.c_str());
-            std::abort();
-        }
-        game::RegisterInitScene();
-        eng::SceneManager::LoadScene("InitScene");
+    Race()
+        : m_game([] {
+              bench::GameSetup setup;
+              setup.name = "race-bench";
+              setup.play = {false, "smart", ""};
+              // Classic levels are races.
+              setup.afterContent = [] { game::Authored().config.game.cohortFakeMulti = 1; };
+              setup.install = [](std::string& error) { return game::InstallOpponents({}, error); };
+              return setup;
+          }()) {
+        m_game.OpenFromFirstScene();
         while (!Car()) Frame();
         Restart();
     }
-    ~Race() {
-        m_runtime.reset();
-        std::filesystem::remove_all(m_root);
-    }
 
-    void Frame() { m_runtime->engine().Tick(kFrame); }
+    void Frame() { m_game.Frame(); }
     game::GameManager* Gm() const { return game::GameManager::Instance(); }
     game::Level* Level() const {
         const game::GameManager* gm = Gm();
@@ -98,8 +85,7 @@ class Race {
     b2World* World() const { return eng::PhysicsWorld::Of(*Car()->gameObject()).b2world(); }
 
   private:
-    std::filesystem::path m_root;
-    std::unique_ptr<game::Runtime> m_runtime;
+    bench::BenchGame m_game;
 };
 
 Race& TheRace() {

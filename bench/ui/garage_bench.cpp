@@ -31,6 +31,8 @@
 #include "ui/garage_panel.h"
 #include "ui/main_scene_ui.h"
 
+#include "../bench_game.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -42,42 +44,28 @@ double Ms(Clock::time_point from) {
 
 class Game {
   public:
-    Game() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crestline-bench-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-        eng::DataFolder::SetRoot(m_root);
-        eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        eng::Application::SetHeadless(false);
-        eng::SetLogQuiet(true);
-        if (!game::LoadContent(CRESTLINE_DATA_DIR)) std::abort();
-        game::RuntimeConfig config;
-        config.headless = false;
-        std::string error;
-        m_runtime = game::Runtime::Create(config, error);
-        if (!m_runtime || !game::InstallLevelPlay({}, error)) {
-            std::fprintf(stderr, "garage bench: %s\n", error.c_str());
-            std::abort();
-        }
-        game::InstallScreens({});
-        game::RegisterInitScene();
-        eng::SceneManager::LoadScene("InitScene");
+    Game()
+        : m_game([] {
+              bench::GameSetup setup;
+              setup.name = "garage-bench";
+              setup.windowed = true;
+              setup.install = [](std::string&) {
+                  game::InstallScreens({});
+                  return true;
+              };
+              return setup;
+          }()) {
+        m_game.OpenFromFirstScene();
         while (game::UiDriver::CurrentPanel() != "MainPanel") Frame();
         for (int i = 0; i < 240; ++i) Frame();  // the home page has settled
         game::ApplicationManager::datas()->SetGarageIsUnlocked(true);
         game::ApplicationManager::datas()->SetSoftCurrency(3000);
     }
-    ~Game() {
-        m_runtime.reset();
-        std::filesystem::remove_all(m_root);
-    }
-    void Frame() { m_runtime->engine().Tick(kFrame); }
+    void Frame() { m_game.Frame(); }
     game::AUIManager* Ui() const { return game::AUIManager::Current(); }
 
   private:
-    std::filesystem::path m_root;
-    std::unique_ptr<game::Runtime> m_runtime;
+    bench::BenchGame m_game;
 };
 
 Game& TheGame() {

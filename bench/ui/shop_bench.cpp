@@ -33,6 +33,8 @@
 #include "ui/shop_panel.h"
 #include "vehicle/car_controller.h"
 
+#include "../bench_game.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -44,37 +46,24 @@ double Ms(Clock::time_point t0) {
 
 class Game {
   public:
-    Game() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crestline-bench-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-        eng::DataFolder::SetRoot(m_root);
-        eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        eng::Application::SetHeadless(false);
-        eng::SetLogQuiet(true);
-        if (!game::LoadContent(CRESTLINE_DATA_DIR)) std::abort();
-        game::RuntimeConfig config;
-        config.headless = false;
-        std::string error;
-        m_runtime = game::Runtime::Create(config, error);
-        if (!m_runtime || !game::InstallLevelPlay({}, error) ||
-            !game::InstallOpponents({false}, error)) {
-            std::fprintf(stderr, "shop bench: %s\n", error.c_str());
-            std::abort();
-        }
-        game::InstallScreens({});
-        game::RegisterInitScene();
-        eng::SceneManager::LoadScene("InitScene");
+    Game()
+        : m_game([] {
+              bench::GameSetup setup;
+              setup.name = "shop-bench";
+              setup.windowed = true;
+              setup.install = [](std::string& error) {
+                  if (!game::InstallOpponents({false}, error)) return false;
+                  game::InstallScreens({});
+                  return true;
+              };
+              setup.afterShutdown = [] { game::UninstallOpponents(); };
+              return setup;
+          }()) {
+        m_game.OpenFromFirstScene();
         while (!AtHome()) Frame();
         for (int i = 0; i < 180; ++i) Frame();  // the home page's start-up sequence
     }
-    ~Game() {
-        m_runtime.reset();
-        game::UninstallOpponents();
-        std::filesystem::remove_all(m_root);
-    }
-    void Frame() { m_runtime->engine().Tick(kFrame); }
+    void Frame() { m_game.Frame(); }
     game::AUIManager* Ui() const { return game::AUIManager::Current(); }
     bool AtHome() const {
         const game::GameManager* gm = game::GameManager::Instance();
@@ -97,8 +86,7 @@ class Game {
     }
 
   private:
-    std::filesystem::path m_root;
-    std::unique_ptr<game::Runtime> m_runtime;
+    bench::BenchGame m_game;
 };
 
 Game& TheGame() {

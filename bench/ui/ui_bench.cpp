@@ -32,6 +32,7 @@
 #include "vehicle/car_controller.h"
 
 #include "../allocation_counter.h"
+#include "../bench_game.h"
 
 namespace {
 
@@ -43,36 +44,24 @@ constexpr int kRoundFrames = 30;
 
 class Game {
   public:
-    Game() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "crestline-bench-XXXXXX").string();
-        m_root = ::mkdtemp(pattern.data());
-        eng::DataFolder::SetRoot(m_root);
-        eng::Application::SetContentPath(CRESTLINE_DATA_DIR);
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        eng::Application::SetHeadless(false);
-        eng::SetLogQuiet(true);
-        if (!game::LoadContent(CRESTLINE_DATA_DIR)) std::abort();
-        game::RuntimeConfig config;
-        config.headless = false;
-        std::string error;
-        m_runtime = game::Runtime::Create(config, error);
-        if (!m_runtime || !game::InstallLevelPlay({true, "smart", ""}, error)) {
-            std::fprintf(stderr, "ui bench: %s\n", error.c_str());
-            std::abort();
-        }
-        game::InstallScreens({});
-        game::RegisterInitScene();
-        eng::SceneManager::LoadScene("InitScene");
+    Game()
+        : m_game([] {
+              bench::GameSetup setup;
+              setup.name = "ui-bench";
+              setup.windowed = true;
+              setup.play = {true, "smart", ""};
+              setup.install = [](std::string&) {
+                  game::InstallScreens({});
+                  return true;
+              };
+              return setup;
+          }()) {
+        m_game.OpenFromFirstScene();
         while (!InGame()) Frame();  // loading screen, main scene, the first level in the HUD
         Restart();
     }
-    ~Game() {
-        m_runtime.reset();
-        std::filesystem::remove_all(m_root);
-    }
 
-    void Frame() { m_runtime->engine().Tick(kFrame); }
+    void Frame() { m_game.Frame(); }
     game::GameManager* Gm() const { return game::GameManager::Instance(); }
     game::CarController* Car() const {
         const game::GameManager* gm = Gm();
@@ -102,8 +91,7 @@ class Game {
     }
 
   private:
-    std::filesystem::path m_root;
-    std::unique_ptr<game::Runtime> m_runtime;
+    bench::BenchGame m_game;
 };
 
 Game& TheGame() {
