@@ -23,6 +23,8 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preferences.h"
 #include "engine/render/window.h"
+#include "engine/widgets/rect_transform.h"
+#include "engine/widgets/text.h"
 #include "level/level_records.h"
 #include "level/level_run.h"
 #include "level/run_report.h"
@@ -347,18 +349,29 @@ TEST_F(ComfortScenario, ACodePlayedFromTheSettingsStartsTheTrackOfTheTrackOption
     struct Wrong {
         std::string typed, hint;
     };
-    for (const Wrong& w : {Wrong{"", "comfort.code.empty"}, Wrong{"ABCD-EFGH", "comfort.code.bad"},
-                           Wrong{code.substr(0, 5), "comfort.code.bad"}}) {
-        SCOPED_TRACE(w.typed);
-        Press("ComfortCodeButton");
-        if (!w.typed.empty()) eng::FakeInput::Text(w.typed);
-        session->Frames(2);
-        Press("ComfortPlayButton");
-        EXPECT_EQ(UiDriver::CurrentPopup(), "ComfortPopup");
-        EXPECT_EQ(UiDriver::TextOf("ComfortCodeHint").value_or("<none>"),
-                  game::Strings::Get(w.hint));
-        EXPECT_TRUE(before) << "a wrong code replaced the level";
+    const Wrong wrongs[] = {{"", "comfort.code.empty"},
+                            {"ABCD-EFGH", "comfort.code.bad"},
+                            {code.substr(0, 5), "comfort.code.bad"}};
+    for (const std::string_view language : game::Strings::kLanguages) {
+        ASSERT_TRUE(game::Strings::SetLanguage(language));
+        for (const Wrong& w : wrongs) {
+            SCOPED_TRACE(std::string(language) + " \"" + w.typed + "\"");
+            Press("ComfortCodeButton");
+            if (!w.typed.empty()) eng::FakeInput::Text(w.typed);
+            session->Frames(2);
+            Press("ComfortPlayButton");
+            EXPECT_EQ(UiDriver::CurrentPopup(), "ComfortPopup");
+            EXPECT_EQ(UiDriver::TextOf("ComfortCodeHint").value_or("<none>"),
+                      game::Strings::Get(w.hint));
+            // The message fits its line.
+            const eng::Text* hint =
+                UiDriver::Find("ComfortCodeHint")->GetComponentInChildren<eng::Text>();
+            ASSERT_NE(hint, nullptr);
+            EXPECT_LE(hint->preferredWidth(), hint->rectTransform()->rect().width + 2.f);
+            EXPECT_TRUE(before) << "a wrong code replaced the level";
+        }
     }
+    ASSERT_TRUE(game::Strings::SetLanguage("zh"));
 
     // A good one, typed in lower case, plays that track.
     Press("ComfortCodeButton");
