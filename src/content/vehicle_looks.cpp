@@ -109,12 +109,21 @@ std::vector<std::string> VehicleLookTemplateNames() {
 void RegisterVehicleLooks() {
     const auto missing = [](const std::string& name) { return !eng::TemplateLibrary::Has(name); };
     // Each model fits its car's build (the standard chassis without one).
-    for (const std::string& car : looks::CarModelNames())
+    for (const std::string& car : looks::CarModelNames()) {
         if (missing(car)) {
             const CarChassis* chassis = Authored().assets.FindCarChassis(car);
             looks::RegisterCarModel(
                 looks::BuildCarModel(car, chassis ? PlayerCarLayout(*chassis) : PlayerCarLayout()));
         }
+        // The opponents drive every model on the standard build: the same
+        // model drawn round that build's wheels.
+        const std::string standard = StandardBuildModelName(car);
+        if (missing(standard)) {
+            looks::CarModel model = looks::BuildCarModel(car, PlayerCarLayout());
+            model.templateName = standard;
+            looks::RegisterCarModel(model);
+        }
+    }
     for (const WheelModelLayout& wheel : CatalogueWheelModels())
         if (missing(wheel.templateName)) BuildWheelModelTemplate(wheel);
     for (const std::string& flag : looks::FlagNames())

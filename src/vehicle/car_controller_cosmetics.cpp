@@ -14,6 +14,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "vehicle/car_body.h"
 #include "vehicle/car_controller.h"
+#include "vehicle/car_template.h"
 #include "vehicle/flag.h"
 #include "vehicle/sound_manager.h"
 #include "vehicle/tire.h"
@@ -53,7 +54,20 @@ Flag* CarController::flag() const {
 void CarController::CreateCarModel(const UnlockableContentPtr& car) {
     if (CarBody* old = m_carBody.get()) eng::DestroyImmediate(old->gameObject());
     m_carBody.reset();
-    eng::GameObject* model = InstantiateModel(car, m_bodyParent.get(), "car", gameObject()->name);
+    eng::GameObject* model = nullptr;
+    // An opponent drives the standard build, so it shows the model drawn for it.
+    eng::TemplateRef standard;
+    if (IsOpponent() && car && car->contentToLoadGO()) {
+        const std::string name = StandardBuildModelName(car->contentToLoadGO()->name());
+        if (eng::TemplateLibrary::Has(name)) standard = eng::TemplateLibrary::Find(name);
+    }
+    if (standard) {
+        model = standard->Instantiate(m_bodyParent.get());
+        model->transform()->SetLocalPositionAndRotation({0.f, 0.f, 0.f},
+                                                        eng::Quat(1.f, 0.f, 0.f, 0.f));
+    } else {
+        model = InstantiateModel(car, m_bodyParent.get(), "car", gameObject()->name);
+    }
     if (!model) return;
     m_carBody = model->GetComponentInChildren<CarBody>(true);
     if (!m_carBody)

@@ -137,6 +137,10 @@ void SetCarTemplateExtension(const std::string& key, CarTemplateExtension extens
         Extensions().erase(key);
 }
 
+std::string StandardBuildModelName(const std::string& model) {
+    return model + "@Standard";
+}
+
 CarLayout PlayerCarLayout() {
     return CarLayout{};
 }

@@ -102,6 +102,10 @@ inline constexpr float kWheelModelRadius = 0.47f;
 /// The player's car as authored.
 CarLayout PlayerCarLayout();
 
+/// The model template of the car model `model` drawn for the standard build
+/// (the opponents drive every car model on it): "<model>@Standard".
+std::string StandardBuildModelName(const std::string& model);
+
 /// The player's car on the build `chassis`: its body box and cabin, wheels,
 /// suspension, and the stuck trigger, crown and exhaust placed to fit them.
 CarLayout PlayerCarLayout(const CarChassis& chassis);

@@ -240,6 +240,36 @@ TEST_F(VehicleLooksTest, CarModelsSitOnTheChassisAndClearTheWheels) {
     }
 }
 
+TEST_F(VehicleLooksTest, OpponentsShowEveryCarModelDrawnForTheStandardBuild) {
+    // Opponents drive every car model on the standard build; a model drawn
+    // for its own (longer or shorter) build would leave its wheels behind.
+    game::RegisterVehicleLooks();
+    const float halfLength = game::PlayerCarLayout().chassisSize.x * 0.5f;
+    for (const game::UnlockableContentPtr& car :
+         content.assets.unlockableRealistCarScriptableArray) {
+        SCOPED_TRACE(car->name);
+        eng::GameObject* model = Instantiate(game::StandardBuildModelName(TemplateOf(car)->name()));
+        ASSERT_NE(model, nullptr);
+        auto* body = model->GetComponent<game::CarBody>();
+        ASSERT_NE(body, nullptr);
+        const eng::MeshRenderer* shell = nullptr;
+        for (eng::MeshRenderer* r : model->GetComponentsInChildren<eng::MeshRenderer>(true))
+            if (static_cast<eng::RendererComponent*>(r) == body->renderer()) shell = r;
+        ASSERT_NE(shell, nullptr);
+        float shellMin = eng::kInfinity, shellMax = -eng::kInfinity;
+        const eng::Mat4& toModel = shell->transform()->localToWorldMatrix();
+        for (const eng::Vec3& v :
+             shell->GetComponent<eng::MeshFilter>()->sharedMesh()->vertices()) {
+            const eng::Vec3 p(toModel * eng::Vec4(v, 1.f));
+            shellMin = std::min(shellMin, p.x);
+            shellMax = std::max(shellMax, p.x);
+        }
+        EXPECT_NEAR(shellMin, -halfLength, 0.15f);
+        EXPECT_NEAR(shellMax, halfLength, 0.15f);
+        eng::DestroyImmediate(model);
+    }
+}
+
 TEST_F(VehicleLooksTest, RegistersOnlyWhatIsMissingAndKeepsOneMaterialPerPaint) {
     // A look registered before (another content source, a test) is kept.
     eng::TemplateRef own = eng::TemplateLibrary::Register("Car_Jeep", [](eng::GameObject&) {});
