@@ -92,7 +92,7 @@ Strips& EnsureStrips() {
     eng::GameObject* root = eng::CreateUiObject("SponsorStrips", nullptr);
     eng::SceneManager::DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<eng::Canvas>();
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = eng::ScreenMatchMode::Expand;
     canvas->sortingOrder = kStripSortingOrder;
     strips.canvas = canvas;
     strips.banner = AddStrip(root->transform(), "Banner", 3);

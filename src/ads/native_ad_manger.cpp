@@ -254,7 +254,7 @@ void NativeAdManger::OnCloseExit() {
 NativeAdManger* BuildNativeAdManger() {
     eng::GameObject* root = eng::CreateUiObject("NativeAdManger", nullptr);
     auto* canvas = root->AddComponent<eng::Canvas>();
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = eng::ScreenMatchMode::Expand;
     canvas->sortingOrder = kNoticeSortingOrder;
     NativeAdManger* manager = root->AddComponent<NativeAdManger>();
     manager->p_tip = std::make_shared<eng::Template>("NativeAdMangerTip", BuildNotice);

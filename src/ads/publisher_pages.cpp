@@ -195,7 +195,7 @@ PublisherPagesUI* BuildPublisherPages(NativeAdManger* owner) {
     eng::GameObject* root = eng::CreateUiObject("PublisherPages", nullptr);
     root->SetActive(false);  // the pages are handed over before the manager wakes
     auto* canvas = root->AddComponent<eng::Canvas>();
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = eng::ScreenMatchMode::Expand;
     canvas->sortingOrder = PublisherPagesUI::kSortingOrder;
     PublisherPagesUI* ui = root->AddComponent<PublisherPagesUI>();
     ExitPanel* exit = BuildExitPanel(root->transform());

@@ -195,7 +195,7 @@ SponsorCard* BuildSponsorCard() {
     eng::GameObject* root = eng::CreateUiObject("SponsorCard", nullptr);
     eng::SceneManager::DontDestroyOnLoad(root);
     auto* canvas = root->AddComponent<eng::Canvas>();
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = eng::ScreenMatchMode::Expand;
     canvas->sortingOrder = SponsorCard::kSortingOrder;
     eng::Transform* top = root->transform();
 

@@ -53,7 +53,7 @@ eng::Sequence LoadingPanel::Loading() {
 
 LoadingPanel* BuildLoadingPanel() {
     eng::GameObject* root = eng::CreateUiObject("LoadingPanel", nullptr);
-    root->AddComponent<eng::Canvas>()->matchWidthOrHeight = 0.5f;
+    root->AddComponent<eng::Canvas>()->screenMatchMode = eng::ScreenMatchMode::Expand;
 
     eng::GameObject* backdrop = eng::CreateUiObject("Backdrop", root->transform());
     eng::EnsureRectTransform(*backdrop)->SetStretchFull();

@@ -72,6 +72,7 @@ void BuildLevel(eng::GameObject& root, const LevelFileDef& def) {
 
     eng::GameObject* plates = Child(root, "FakeIdContainer");
     auto* canvas = plates->AddComponent<eng::Canvas>();
+    canvas->screenMatchMode = eng::ScreenMatchMode::Expand;  // scaled as the screens are
     canvas->sortingOrder = kPlateCanvasSortingOrder;
     eng::EnsureRectTransform(*plates);
     parts.fakeIdContainer = plates->transform();

@@ -340,7 +340,7 @@ void BuildCheatMenu(const CheatMenuSetup& setup) {
     eng::GameObject* root = eng::CreateUiObject("CheatMenuCanvas", nullptr);
     root->SetActive(false);
     eng::Canvas* canvas = root->AddComponent<eng::Canvas>();
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = eng::ScreenMatchMode::Expand;
     canvas->sortingOrder = kSortingOrder;
     CheatMenu* menu = root->AddComponent<CheatMenu>();
 

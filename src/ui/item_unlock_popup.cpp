@@ -311,7 +311,7 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
 
     eng::GameObject* halo =
         Element(rootName + "Halo", card->transform(), {0.5f, 1.f}, {340.f, 340.f}, {0.f, -120.f});
-    CardBackground(halo, eng::Color::FromHex(0xFFF4D6), 170.f, false);
+    CardBackground(halo, kCream, 170.f, false);
     eng::GameObject* iconBox =
         Element(rootName + "Icon", halo->transform(), {0.5f, 0.5f}, {260.f, 260.f}, {0.f, 0.f});
     eng::Image* icon = IconImage(iconBox, Icon::Car);

@@ -179,6 +179,7 @@ void AddFocusNavigator(eng::GameObject* screensRoot, const eng::Canvas* screensC
     eng::GameObject* ringRoot = eng::CreateUiObject("FocusRingCanvas", nullptr);
     eng::Canvas* ringCanvas = ringRoot->AddComponent<eng::Canvas>();
     ringCanvas->matchWidthOrHeight = screensCanvas->matchWidthOrHeight;
+    ringCanvas->screenMatchMode = screensCanvas->screenMatchMode;
     ringCanvas->referenceResolution = screensCanvas->referenceResolution;
     ringCanvas->sortingOrder = kFocusRingSortingOrder;
     eng::GameObject* ringGo = eng::CreateUiObject("FocusRing", ringRoot->transform());
@@ -289,7 +290,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     eng::GameObject* root = eng::CreateUiObject("MainSceneUI", nullptr);
     root->SetActive(false);  // the screens are handed over before the manager wakes
     eng::Canvas* canvas = root->AddComponent<eng::Canvas>();
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = eng::ScreenMatchMode::Expand;
     canvas->sortingOrder = kScreensSortingOrder;
     MainSceneUIManager* ui = root->AddComponent<MainSceneUIManager>();
     root->AddComponent<BackKey>();

@@ -636,14 +636,7 @@ TournamentPanel* BuildTournamentPanel(eng::Transform* parent, const WorldMap& wo
     eng::GameObject* coins =
         Element("RewardCoins", rewardRow->transform(), {0.5f, 0.5f}, {230.f, 110.f}, {0.f, 0.f});
     eng::AlphaGroup* coinsGroup = coins->AddComponent<eng::AlphaGroup>();
-    CardBackground(coins, eng::Color::FromHex(0xFFF4D6), 50.f, false);
-    eng::GameObject* coinIcon =
-        Element("RewardCoinIcon", coins->transform(), {0.f, 0.5f}, {84.f, 84.f}, {8.f, 0.f});
-    IconImage(coinIcon, Icon::Coin);
-    eng::GameObject* coinValue =
-        Element("RewardCoinValue", coins->transform(), {1.f, 0.5f}, {140.f, 100.f}, {-16.f, 0.f});
-    eng::Text* coinText = Label(coinValue, "+0", 46, kGoldDark, true, eng::TextAnchor::MiddleRight);
-    coinText->gameObject()->name = "RewardCoinsText";
+    eng::Text* coinText = CoinPill(coins, "+0", 46, 84.f, 8.f);
     eng::GameObject* itemParent =
         Element("RewardItem", rewardRow->transform(), {0.5f, 0.5f}, {140.f, 120.f}, {0.f, 0.f});
     CardBackground(itemParent, kWhite, 24.f);

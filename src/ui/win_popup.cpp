@@ -539,14 +539,7 @@ WinPopup* BuildWinPopup(eng::Transform* parent) {
     Label(earned, Strings::Get("end.coins"), 44, kInk, false);
     eng::GameObject* purse =
         Element("WinPurse", card->transform(), {0.5f, 1.f}, {460.f, 130.f}, {0.f, -240.f});
-    CardBackground(purse, eng::Color::FromHex(0xFFF4D6), 65.f, false);
-    eng::GameObject* coinIcon =
-        Element("WinPurseIcon", purse->transform(), {0.f, 0.5f}, {110.f, 110.f}, {20.f, 0.f});
-    IconImage(coinIcon, Icon::Coin);
-    eng::GameObject* value =
-        Element("WinPurseValue", purse->transform(), {1.f, 0.5f}, {300.f, 120.f}, {-40.f, 0.f});
-    eng::Text* purseText = Label(value, "0", 80, kGoldDark, true, eng::TextAnchor::MiddleRight);
-    purseText->gameObject()->name = "WinPurseText";
+    eng::Text* purseText = CoinPill(purse, "0", 80, 110.f, 20.f);
     // The run's time against the best, and a generated track's code to share.
     eng::GameObject* times =
         Element("WinRunTime", card->transform(), {0.5f, 1.f}, {780.f, 50.f}, {0.f, -385.f});

@@ -4,7 +4,9 @@
 // box — a one-line label its width, a wrapping one its height. One failure
 // lists every label that does not, with its language, screen, text and sizes.
 // Then the settings popup switches the language at once, without a restart,
-// and the choice is there after one.
+// and the choice is there after one. The same screens are laid out again on
+// a landscape desktop window and a tall phone: no button may leave the
+// screen or run into another.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,10 @@
 #include "app/ui_text.h"
 #include "engine/core/scene.h"
 #include "engine/platform/preferences.h"
+#include "engine/render/screen.h"
+#include "engine/widgets/alpha_group.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/text.h"
 #include "play_session.h"
@@ -52,6 +58,52 @@ void CheckLabels(eng::GameObject* root, const std::string& where, std::vector<st
         if (!line.str().empty()) out.push_back(line.str());
     }
     for (int i = 0; i < t->childCount(); ++i) CheckLabels(t->GetChild(i)->gameObject(), where, out);
+}
+
+/// A button a player can see, with its screen rect.
+struct ShownButton {
+    std::string name;
+    eng::Rect rect;
+};
+
+void CollectButtons(eng::GameObject* root, std::vector<ShownButton>& out) {
+    if (!root || !root->activeInHierarchy()) return;
+    if (eng::Button* button = root->GetComponent<eng::Button>();
+        button && button->enabled() && eng::AlphaGroup::Evaluate(*root).alpha > 0.02f) {
+        const eng::Rect rect = root->GetComponent<eng::RectTransform>()->ScreenRect();
+        if (rect.width >= 1.f && rect.height >= 1.f) out.push_back({root->name, rect});
+    }
+    eng::Transform* t = root->transform();
+    for (int i = 0; i < t->childCount(); ++i) CollectButtons(t->GetChild(i)->gameObject(), out);
+}
+
+/// Every shown button of `screen` (and of the bars shown over a page) that
+/// leaves the screen or overlaps another.
+void CheckButtons(game::AUIManager* ui, eng::Component* screen, const std::string& where,
+                  std::vector<std::string>& out) {
+    std::vector<ShownButton> buttons;
+    CollectButtons(screen->gameObject(), buttons);
+    if (dynamic_cast<game::AUIPanel*>(screen))
+        for (game::AUITopCanvas* bar : ui->topCanvases())
+            if (bar->Visible()) CollectButtons(bar->gameObject(), buttons);
+    const eng::Vec2 size = eng::Canvas::ScreenSize();
+    const float slack = kSlack * eng::Canvas::ComputeScaleFactor(size, {1080.f, 1920.f}, 0.f,
+                                                                 eng::ScreenMatchMode::Expand);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const eng::Rect& r = buttons[i].rect;
+        if (r.xMin() < -slack || r.yMin() < -slack || r.xMax() > size.x + slack ||
+            r.yMax() > size.y + slack) {
+            std::ostringstream line;
+            line << where << " / " << buttons[i].name << " leaves the screen: (" << r.xMin() << ", "
+                 << r.yMin() << ")-(" << r.xMax() << ", " << r.yMax() << ")";
+            out.push_back(line.str());
+        }
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            const eng::Rect both = r.Intersect(buttons[j].rect);
+            if (both.width > slack && both.height > slack)
+                out.push_back(where + " / " + buttons[i].name + " runs into " + buttons[j].name);
+        }
+    }
 }
 
 class ScreensLanguages : public ::testing::Test {
@@ -97,6 +149,49 @@ TEST_F(ScreensLanguages, NoLabelOfAnyScreenOverflowsItsBoxInEitherLanguage) {
     std::string all;
     for (const std::string& o : overflows) all += "\n  " + o;
     EXPECT_TRUE(overflows.empty()) << overflows.size() << " labels overflow:" << all;
+}
+
+TEST_F(ScreensLanguages, NoButtonLeavesTheScreenOrRunsIntoAnotherOnAWideOrTallScreen) {
+    Open({});
+    struct Shape {
+        const char* what;
+        int width, height;
+    };
+    const Shape shapes[] = {
+        {"reference 1080x1920", 1080, 1920},
+        {"landscape window 1280x720", 1280, 720},
+        {"tall phone 1080x2400", 1080, 2400},
+    };
+    std::vector<std::string> faults;
+    for (const Shape& shape : shapes) {
+        eng::Screen::SetSize(shape.width, shape.height);
+        for (game::AUIPanel* panel : eng::SceneManager::FindObjectsOfType<game::AUIPanel>(true)) {
+            game::AUIManager* ui = panel->UIManager.get();
+            if (!ui) continue;
+            ui->OpenPanel(panel->GetType(), false);
+            session->Frames(60);  // pages slide and fade in
+            CheckButtons(
+                ui, panel,
+                std::string("[") + shape.what + "] " + game::ScreenClassName(panel->GetType()),
+                faults);
+        }
+        for (game::AUIPopup* popup : eng::SceneManager::FindObjectsOfType<game::AUIPopup>(true)) {
+            game::AUIManager* ui = popup->UIManager.get();
+            if (!ui) continue;
+            ui->OpenPopup(popup);
+            session->Frames(60);
+            CheckButtons(
+                ui, popup,
+                std::string("[") + shape.what + "] " + game::ScreenClassName(typeid(*popup)),
+                faults);
+            ui->CloseActivePopup(true);
+            session->Frames(1);
+        }
+    }
+    eng::Screen::ResetToDefault();
+    std::string all;
+    for (const std::string& f : faults) all += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " layout faults:" << all;
 }
 
 TEST_F(ScreensLanguages, TheSettingsSwitchTheLanguageAtOnceAndTheChoiceStays) {

@@ -42,8 +42,9 @@ std::vector<KeyedCanvas>& SortScratch() {
 
 }  // namespace
 
-float Canvas::ComputeScaleFactor(Vec2 screen, Vec2 reference, float match) {
+float Canvas::ComputeScaleFactor(Vec2 screen, Vec2 reference, float match, ScreenMatchMode mode) {
     if (screen.x <= 0.f || screen.y <= 0.f || reference.x <= 0.f || reference.y <= 0.f) return 1.f;
+    if (mode == ScreenMatchMode::Expand) return std::min(screen.x / reference.x, screen.y / reference.y);
     const float logWidth = std::log2(screen.x / reference.x);
     const float logHeight = std::log2(screen.y / reference.y);
     return std::exp2(LerpUnclamped(logWidth, logHeight, Clamp01(match)));
@@ -54,11 +55,13 @@ Vec2 Canvas::ScreenSize() { return {static_cast<float>(Screen::width()), static_
 float Canvas::scaleFactor() const {
     // Asked by every layout pass: the last answer is kept while nothing it depends on changed.
     const Vec2 screen = ScreenSize();
-    if (screen != m_scaleScreen || referenceResolution != m_scaleReference || matchWidthOrHeight != m_scaleMatch) {
+    if (screen != m_scaleScreen || referenceResolution != m_scaleReference || matchWidthOrHeight != m_scaleMatch ||
+        screenMatchMode != m_scaleMode) {
         m_scaleScreen = screen;
         m_scaleReference = referenceResolution;
         m_scaleMatch = matchWidthOrHeight;
-        m_scale = ComputeScaleFactor(screen, referenceResolution, matchWidthOrHeight);
+        m_scaleMode = screenMatchMode;
+        m_scale = ComputeScaleFactor(screen, referenceResolution, matchWidthOrHeight, screenMatchMode);
     }
     return m_scale;
 }

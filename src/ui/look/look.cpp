@@ -357,6 +357,23 @@ eng::Image* IconImage(eng::GameObject* parent, Icon icon, eng::Color tint) {
     return image;
 }
 
+eng::Text* CoinPill(eng::GameObject* pill, const std::string& text, int fontSize, float iconSize,
+                    float inset) {
+    const eng::Vec2 size = eng::EnsureRectTransform(*pill)->sizeDelta();
+    CardBackground(pill, kCream, size.y * 0.5f, false);
+    eng::GameObject* icon = Element(pill->name + "Icon", pill->transform(), {0.f, 0.5f},
+                                    {iconSize, iconSize}, {inset, 0.f});
+    IconImage(icon, Icon::Coin);
+    // The amount takes the room right of the icon (whose shadow it may overlap), inset
+    // twice as far from the round end.
+    const float valueWidth = std::max(0.f, size.x - 0.9f * iconSize - 3.f * inset);
+    eng::GameObject* value = Element(pill->name + "Value", pill->transform(), {1.f, 0.5f},
+                                     {valueWidth, size.y - 10.f}, {-2.f * inset, 0.f});
+    eng::Text* label = Label(value, text, fontSize, kGoldDark, true, eng::TextAnchor::MiddleRight);
+    label->gameObject()->name = pill->name + "Text";
+    return label;
+}
+
 namespace {
 
 eng::Color Darker(eng::Color c, float k) {

@@ -32,6 +32,7 @@ inline const eng::Color kInkSoft = eng::Color{0.09f, 0.16f, 0.29f, 0.78f};
 inline const eng::Color kSky = eng::Color::FromHex(0x2E8BEA);  ///< the player's own colour
 inline const eng::Color kRival = eng::Color::FromHex(0xF0483E);
 inline const eng::Color kWhite = eng::Color::White();
+inline const eng::Color kCream = eng::Color::FromHex(0xFFF4D6);  ///< behind coin amounts
 inline const eng::Color kTrack = eng::Color{0.05f, 0.09f, 0.18f, 0.55f};
 
 // --- sizes (reference px) -----------------------------------------------------------------
@@ -99,6 +100,12 @@ eng::Image* IconImage(eng::GameObject* parent, Icon icon, eng::Color tint = eng:
 PushButton* ActionButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
                          eng::Vec2 size, eng::Vec2 position, eng::Color color,
                          const std::string& text, int fontSize, const Icon* icon = nullptr);
+/// The reward pill filling `pill`: a cream rounded card (no shadow), the coin
+/// icon of `iconSize` inset by `inset` at its left and the amount, `text`,
+/// right-aligned in gold beside it. Returns the amount's label, named after
+/// the pill with "Text".
+eng::Text* CoinPill(eng::GameObject* pill, const std::string& text, int fontSize, float iconSize,
+                    float inset);
 /// A round button with only an icon.
 PushButton* IconButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
                        float diameter, eng::Vec2 position, eng::Color color, Icon icon);

@@ -85,6 +85,30 @@ TEST(CanvasScaleFactor, MatchRuleBlendsInLogSpace) {
     EXPECT_FLOAT_EQ(eng::Canvas::ComputeScaleFactor({0.f, 0.f}, ref, 0.5f), 1.f);
 }
 
+TEST(CanvasScaleFactor, ExpandKeepsTheWholeReferenceOnEveryScreen) {
+    const Vec2 ref{1080.f, 1920.f};
+    const struct {
+        Vec2 screen;
+        float scale;
+    } cases[] = {
+        {{540.f, 960.f}, 0.5f},     // the reference's shape
+        {{1280.f, 720.f}, 0.375f},  // landscape: the full height, a wider canvas
+        {{1080.f, 2400.f}, 1.f},    // a tall phone: the full width, a taller canvas
+        {{3000.f, 1920.f}, 1.f},    // the match value plays no part
+        {{0.f, 720.f}, 1.f},        // degenerate
+    };
+    for (const auto& c : cases) {
+        for (const float match : {0.f, 0.5f, 1.f})
+            EXPECT_FLOAT_EQ(eng::Canvas::ComputeScaleFactor(c.screen, ref, match, eng::ScreenMatchMode::Expand),
+                            c.scale)
+                << c.screen.x << "x" << c.screen.y << " match " << match;
+        if (c.screen.x <= 0.f) continue;
+        const Vec2 canvas = c.screen / c.scale;
+        EXPECT_GE(canvas.x + 1e-3f, ref.x);
+        EXPECT_GE(canvas.y + 1e-3f, ref.y);
+    }
+}
+
 using RectTransformTest = UiTest;
 
 TEST_F(RectTransformTest, ScreenPositionSetThroughTheTransformBecomesTheAnchoredPosition) {
