@@ -2,7 +2,8 @@
 // 1080×1920 reference: each panel and popup the screens register (and the
 // publisher's pages) is opened in turn, and every label shown must fit its
 // box — a one-line label its width, a wrapping one its height. One failure
-// lists every label that does not, with its language, screen, text and sizes.
+// lists every label that does not, with its language, screen, text and sizes,
+// and every button whose icon runs into its text.
 // Then the settings popup switches the language at once, without a restart,
 // and the choice is there after one. The same screens are laid out again on
 // a landscape desktop window and a tall phone: no button may leave the
@@ -30,6 +31,7 @@
 #include "ui/framework/type_names.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/look/look.h"
 #include "ui/settings_popup.h"
 
 namespace {
@@ -106,6 +108,28 @@ void CheckButtons(game::AUIManager* ui, eng::Component* screen, const std::strin
     }
 }
 
+/// Every shown button under `root` whose icon runs into its text.
+void CheckIconRows(eng::GameObject* root, const std::string& where, std::vector<std::string>& out) {
+    if (!root || !root->activeInHierarchy()) return;
+    if (const auto* row = root->GetComponent<game::look::IconBesideLabel>();
+        row && row->icon() && row->label() && !row->label()->text.empty()) {
+        const eng::Text* label = row->label();
+        const eng::Rect box = label->rectTransform()->ScreenRect();
+        const float scale = box.width / std::max(1.f, label->rectTransform()->rect().width);
+        const float textLeft = box.center().x - label->preferredWidth() * scale * 0.5f;
+        const float iconRight = row->icon()->ScreenRect().xMax();
+        if (iconRight > textLeft + kSlack * scale) {
+            std::ostringstream line;
+            line << where << " / " << root->name << ": the icon ends at " << iconRight
+                 << " px, over the text \"" << label->text << "\" from " << textLeft;
+            out.push_back(line.str());
+        }
+    }
+    eng::Transform* t = root->transform();
+    for (int i = 0; i < t->childCount(); ++i)
+        CheckIconRows(t->GetChild(i)->gameObject(), where, out);
+}
+
 class ScreensLanguages : public ::testing::Test {
   protected:
     void Open(std::filesystem::path folder) {
@@ -131,6 +155,8 @@ TEST_F(ScreensLanguages, NoLabelOfAnyScreenOverflowsItsBoxInEitherLanguage) {
             session->Frames(3);
             CheckLabels(panel->gameObject(),
                         "[" + lang + "] " + game::ScreenClassName(panel->GetType()), overflows);
+            CheckIconRows(panel->gameObject(),
+                          "[" + lang + "] " + game::ScreenClassName(panel->GetType()), overflows);
             ++screens;
         }
         for (game::AUIPopup* popup : eng::SceneManager::FindObjectsOfType<game::AUIPopup>(true)) {
@@ -140,6 +166,8 @@ TEST_F(ScreensLanguages, NoLabelOfAnyScreenOverflowsItsBoxInEitherLanguage) {
             session->Frames(3);
             CheckLabels(popup->gameObject(),
                         "[" + lang + "] " + game::ScreenClassName(typeid(*popup)), overflows);
+            CheckIconRows(popup->gameObject(),
+                          "[" + lang + "] " + game::ScreenClassName(typeid(*popup)), overflows);
             ui->CloseActivePopup(true);
             session->Frames(1);
             ++screens;

@@ -419,18 +419,68 @@ PushButton* ActionButton(const std::string& name, eng::Transform* parent, eng::V
     eng::GameObject* content = eng::CreateUiObject(name + "Content", body->transform());
     eng::RectTransform* contentRect = eng::EnsureRectTransform(*content);
     contentRect->SetStretchFull();
+    IconBesideLabel* row = nullptr;
+    eng::RectTransform* iconRect = nullptr;
     if (icon) {
         const float iconSize = size.y * 0.62f;
+        // The icon hangs left of the content, which the row narrows to the text.
         eng::GameObject* iconGo = Element(name + "IconBox", content->transform(), {0.f, 0.5f},
-                                          {iconSize, iconSize}, {size.y * 0.3f, 0.f});
+                                          {iconSize, iconSize}, {-iconSize - size.y * 0.1f, 0.f});
         button->AddIcon(IconImage(iconGo, *icon));
-        contentRect->SetOffsetMin({size.y * 0.3f + iconSize * 0.6f, 0.f});
+        iconRect = iconGo->GetComponent<eng::RectTransform>();
+        row = go->AddComponent<IconBesideLabel>();
+        contentRect->SetOffsetMin({size.y * 0.3f + iconSize * 1.1f, 0.f});
     }
     eng::Text* shadow = nullptr;
-    button->AddText(
-        ShadowedLabel(content, text, fontSize, kWhite, eng::TextAnchor::MiddleCenter, &shadow));
+    eng::Text* label =
+        ShadowedLabel(content, text, fontSize, kWhite, eng::TextAnchor::MiddleCenter, &shadow);
+    button->AddText(label);
     button->AddText(shadow);
+    if (row) {
+        row->Bind(contentRect, iconRect, label, size.y * 0.62f, size.y * 0.1f, size.y * 0.3f);
+        row->Layout();
+    }
     return button;
+}
+
+void IconBesideLabel::Bind(eng::RectTransform* content, eng::RectTransform* icon, eng::Text* label,
+                           float iconSize, float gap, float padding) {
+    m_content = content;
+    m_icon = icon;
+    m_label = label;
+    m_iconSize = iconSize;
+    m_gap = gap;
+    m_padding = padding;
+    m_laidOutScale = -1.f;
+}
+
+void IconBesideLabel::LateUpdate() {
+    const eng::Text* label = m_label.get();
+    const eng::RectTransform* own = gameObject()->GetComponent<eng::RectTransform>();
+    if (!label || !own) return;
+    if (label->text == m_laidOutText && label->pixelScale() == m_laidOutScale &&
+        own->rect().width == m_laidOutWidth)
+        return;
+    Layout();
+}
+
+void IconBesideLabel::Layout() {
+    eng::Text* label = m_label.get();
+    eng::RectTransform* content = m_content.get();
+    const eng::RectTransform* own = gameObject()->GetComponent<eng::RectTransform>();
+    if (!label || !content || !own) return;
+    m_laidOutText = label->text;
+    m_laidOutScale = label->pixelScale();
+    m_laidOutWidth = own->rect().width;
+    // Icon, gap and text centred as one row, kept inside the padding; a text
+    // too long for the room keeps the room (and overflows as any label would).
+    const float width = m_laidOutWidth;
+    const float lead = m_iconSize + m_gap;
+    const float room = std::max(0.f, width - 2.f * m_padding - lead);
+    const float text = label->text.empty() ? 0.f : std::min(label->preferredWidth(), room);
+    const float left = std::max(m_padding, (width - lead - text) * 0.5f) + lead;
+    content->SetOffsetMin({left, content->offsetMin().y});
+    content->SetOffsetMax({-(width - left - text), content->offsetMax().y});
 }
 
 PushButton* IconButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,

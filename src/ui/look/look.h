@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/rect_transform.h"
@@ -96,7 +97,9 @@ eng::Text* ShadowedLabel(eng::GameObject* parent, const std::string& text, int f
 /// An icon image filling `parent`.
 eng::Image* IconImage(eng::GameObject* parent, Icon icon, eng::Color tint = eng::Color::White());
 /// A rounded button of `color` with an optional icon left of its text, the
-/// click animation on and the label bound to the button's texts.
+/// click animation on and the label bound to the button's texts. With an
+/// icon, icon and text sit side by side centred together, laid out again
+/// whenever the text changes (IconBesideLabel).
 PushButton* ActionButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
                          eng::Vec2 size, eng::Vec2 position, eng::Color color,
                          const std::string& text, int fontSize, const Icon* icon = nullptr);
@@ -106,6 +109,32 @@ PushButton* ActionButton(const std::string& name, eng::Transform* parent, eng::V
 /// the pill with "Text".
 eng::Text* CoinPill(eng::GameObject* pill, const std::string& text, int fontSize, float iconSize,
                     float inset);
+/// Keeps a button's icon just left of its label, the two centred together in
+/// the button, whatever the label says (a new text, another language). Lays
+/// out when the text or the canvas scale changes, not every frame.
+class IconBesideLabel final : public eng::Component {
+  public:
+    /// `content` holds the label (and its shadow) and the icon at its left.
+    void Bind(eng::RectTransform* content, eng::RectTransform* icon, eng::Text* label,
+              float iconSize, float gap, float padding);
+    void LateUpdate() override;
+    /// Lays out now.
+    void Layout();
+    const eng::RectTransform* icon() const { return m_icon.get(); }
+    const eng::Text* label() const { return m_label.get(); }
+
+  private:
+    eng::Handle<eng::RectTransform> m_content;
+    eng::Handle<eng::RectTransform> m_icon;
+    eng::Handle<eng::Text> m_label;
+    float m_iconSize = 0.f;
+    float m_gap = 0.f;
+    float m_padding = 0.f;
+    std::string m_laidOutText;
+    float m_laidOutScale = -1.f;
+    float m_laidOutWidth = -1.f;
+};
+
 /// A round button with only an icon.
 PushButton* IconButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
                        float diameter, eng::Vec2 position, eng::Color color, Icon icon);
