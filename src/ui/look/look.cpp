@@ -437,7 +437,7 @@ PushButton* ActionButton(const std::string& name, eng::Transform* parent, eng::V
     button->AddText(label);
     button->AddText(shadow);
     if (row) {
-        row->Bind(contentRect, iconRect, label, size.y * 0.62f, size.y * 0.1f, size.y * 0.3f);
+        row->Bind(contentRect, iconRect, label, size.y * 0.62f, size.y * 0.1f, size.y * 0.12f);
         row->Layout();
     }
     return button;
