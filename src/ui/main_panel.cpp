@@ -483,7 +483,7 @@ SideButton MakeSideButton(const std::string& name, eng::Transform* parent, eng::
                             color, icon);
     eng::GameObject* label =
         Element(name + "Caption", holder->transform(), {0.5f, 0.f}, {280.f, 64.f}, {0.f, 0.f});
-    ShadowedLabel(label, caption, 46, kWhite);
+    WorldCaption(label, caption, 46);
     if (locked) {
         eng::GameObject* veil = Element(name + "Lock", out.button->transform(), {0.5f, 0.5f},
                                         kSideButtonSize, {0.f, 0.f});

@@ -483,6 +483,46 @@ void IconBesideLabel::Layout() {
     content->SetOffsetMax({-(width - left - text), content->offsetMax().y});
 }
 
+void CardFitsLabel::Bind(eng::RectTransform* card, eng::Text* label, float padding,
+                         float minWidth) {
+    m_card = card;
+    m_label = label;
+    m_padding = padding;
+    m_minWidth = minWidth;
+    m_laidOutScale = -1.f;
+}
+
+void CardFitsLabel::LateUpdate() {
+    const eng::Text* label = m_label.get();
+    if (!label) return;
+    if (label->text == m_laidOutText && label->pixelScale() == m_laidOutScale) return;
+    Layout();
+}
+
+void CardFitsLabel::Layout() {
+    eng::Text* label = m_label.get();
+    eng::RectTransform* card = m_card.get();
+    if (!label || !card) return;
+    m_laidOutText = label->text;
+    m_laidOutScale = label->pixelScale();
+    const float width =
+        label->text.empty() ? 0.f : std::max(m_minWidth, label->preferredWidth() + 2.f * m_padding);
+    card->SetSizeDelta({width, card->sizeDelta().y});
+    card->gameObject()->SetActive(width > 0.f);
+}
+
+eng::Text* WorldCaption(eng::GameObject* parent, const std::string& text, int fontSize) {
+    const eng::Vec2 size = eng::EnsureRectTransform(*parent)->sizeDelta();
+    eng::GameObject* backing =
+        Element(parent->name + "Backing", parent->transform(), {0.5f, 0.5f}, size, {0.f, 0.f});
+    CardBackground(backing, kInkSoft, size.y * 0.5f, false);
+    eng::Text* label = ShadowedLabel(parent, text, fontSize, kWhite);
+    CardFitsLabel* fit = parent->AddComponent<CardFitsLabel>();
+    fit->Bind(backing->GetComponent<eng::RectTransform>(), label, size.y * 0.3f, size.y * 2.f);
+    fit->Layout();
+    return label;
+}
+
 PushButton* IconButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
                        float diameter, eng::Vec2 position, eng::Color color, Icon icon) {
     eng::GameObject* go = Element(name, parent, anchor, {diameter, diameter}, position);

@@ -135,6 +135,30 @@ class IconBesideLabel final : public eng::Component {
     float m_laidOutWidth = -1.f;
 };
 
+/// Keeps a card (a caption's backing) as wide as its label's text plus
+/// `padding` on each side, at least `minWidth`, centred where it stands; lays
+/// out when the text or the canvas scale changes.
+class CardFitsLabel final : public eng::Component {
+  public:
+    void Bind(eng::RectTransform* card, eng::Text* label, float padding, float minWidth);
+    void LateUpdate() override;
+    /// Lays out now.
+    void Layout();
+
+  private:
+    eng::Handle<eng::RectTransform> m_card;
+    eng::Handle<eng::Text> m_label;
+    float m_padding = 0.f;
+    float m_minWidth = 0.f;
+    std::string m_laidOutText;
+    float m_laidOutScale = -1.f;
+};
+
+/// A caption over the world: white bold text with its shadow on a dark
+/// rounded backing as wide as the text, readable on a bright sky or snow as
+/// on dark ground. Fills `parent` (the backing takes its height).
+eng::Text* WorldCaption(eng::GameObject* parent, const std::string& text, int fontSize);
+
 /// A round button with only an icon.
 PushButton* IconButton(const std::string& name, eng::Transform* parent, eng::Vec2 anchor,
                        float diameter, eng::Vec2 position, eng::Color color, Icon icon);
