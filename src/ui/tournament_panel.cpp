@@ -49,6 +49,16 @@ const NationInfo* Nation(int index) {
     return assets ? tournament::NationAt(*assets, index) : nullptr;
 }
 
+/// A nation's name in the player's language: the strings table's
+/// "nation.<code>" (the code of its flag, "Flag_FR" -> "nation.FR"), else
+/// the name of the nation list.
+std::string ShownNationName(const NationInfo& nation) {
+    const std::string& flag = nation.flagSprite.name;
+    const size_t cut = flag.rfind('_');
+    const std::string key = "nation." + (cut == std::string::npos ? flag : flag.substr(cut + 1));
+    return Strings::Has(key) ? Strings::Get(key) : nation.name;
+}
+
 eng::SpriteRef FlagOf(int nation) {
     const NationInfo* n = Nation(nation);
     return n ? FlagPictures::Find(n->flagSprite.name) : nullptr;
@@ -325,7 +335,7 @@ void TournamentPanel::ShowOpponentInformation(int nation) {
     const GameConfig* config = ApplicationManager::config();
     if (!info || !datas || !config) return;
     if (eng::Image* flag = m_opponentFedImage.get()) flag->sprite = FlagOf(nation);
-    if (eng::Text* name = m_opponentNameTxt.get()) name->text = info->name;
+    if (eng::Text* name = m_opponentNameTxt.get()) name->text = ShownNationName(*info);
     const UnlockableContentPtr& item = info->unlockableContent;
     const bool owned = !item || datas->IsContentUnlocked(item);
     if (eng::Image* img = m_rewardImg.get()) {
@@ -495,7 +505,7 @@ void TournamentStartPanel::OnEnable() {
     if (eng::Image* i = m_homeFlag.get()) i->sprite = FlagOf(home);
     if (eng::Image* i = m_opponentFlag.get()) i->sprite = FlagOf(opponent);
     if (const NationInfo* n = Nation(opponent))
-        if (eng::Text* t = m_opponentNameTxt.get()) t->text = n->name;
+        if (eng::Text* t = m_opponentNameTxt.get()) t->text = ShownNationName(*n);
     if (const GameConfig* config = ApplicationManager::config())
         if (eng::Text* t = m_rewardTxt.get())
             t->text = "+" + std::to_string(tournament::CoinReward(*config, datas->nationsDefeated(),

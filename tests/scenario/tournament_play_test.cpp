@@ -15,11 +15,14 @@
 #include "app/game_config.h"
 #include "app/publisher_services.h"
 #include "engine/platform/clock.h"
+#include "engine/widgets/text.h"
 #include "level/level.h"
 #include "opponents/tournament_rules.h"
 #include "play_session.h"
+#include "ui/framework/strings.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/main_panel.h"
 #include "ui/main_scene_ui.h"
 #include "ui/tournament_panel.h"
 #include "vehicle/fx_manager.h"
@@ -215,6 +218,32 @@ TEST_F(TournamentScenario, FromTheUnlockThroughAConquestToASkippedCooldownAcross
     ASSERT_TRUE(session->RunUntil(
         [&] { return UiDriver::CurrentPanel() == "TournamentStartPanel" && session->car(); },
         10.0));
+}
+
+TEST_F(TournamentScenario, TheRivalsNameIsShownInThePlayersLanguage) {
+    Open(game::PublisherServices::AdMode::None);
+    game::GameDatas* datas = session->datas();
+    const auto& list = game::ApplicationManager::assets()->listNationInfos;
+    for (const char* language : {"en", "zh"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(game::Strings::SetLanguage(language));
+        OpenMap();
+        const int rival = datas->lastRndOpponentNationIndex();
+        ASSERT_GE(rival, 0);
+        eng::GameObject* label = UiDriver::Find("OpponentName");
+        ASSERT_NE(label, nullptr);
+        const eng::Text* text = label->GetComponentInChildren<eng::Text>(true);
+        ASSERT_NE(text, nullptr);
+        const std::string& code = list[static_cast<size_t>(rival)].flagSprite.name;
+        EXPECT_EQ(text->text, game::Strings::Get("nation." + code.substr(code.rfind('_') + 1)));
+        if (std::string(language) == "en")
+            EXPECT_NE(text->text, list[static_cast<size_t>(rival)].name)
+                << "the nation list's own name is the Chinese one";
+        else
+            EXPECT_EQ(text->text, list[static_cast<size_t>(rival)].name);
+        game::AUIManager::Current()->OpenPanel<game::MainPanel>();
+        session->Frames(10);
+    }
 }
 
 TEST_F(TournamentScenario, DuringTheCooldownWithoutAVideoAnOpponentIsDrawnAtOnce) {
