@@ -638,6 +638,10 @@ TournamentPanel* BuildTournamentPanel(eng::Transform* parent, const WorldMap& wo
     eng::Text* opponentName = Caption("OpponentName", opponent->transform(), {0.f, 0.f},
                                       {240.f, 90.f}, {270.f, 76.f}, "", 60, kWhite);
     opponentName->alignment = eng::TextAnchor::MiddleLeft;
+    // Long names in some languages ("South Korea") shrink to fit beside the flag.
+    opponentName->resizeTextForBestFit = true;
+    opponentName->resizeTextMinSize = 30;
+    opponentName->resizeTextMaxSize = 60;
     eng::GameObject* reward = Element("OpponentReward", opponent->transform(), {1.f, 0.5f},
                                       {420.f, 200.f}, {-20.f, -20.f});
     eng::AlphaGroup* rewardGroup = reward->AddComponent<eng::AlphaGroup>();

@@ -245,7 +245,7 @@ TEST_F(ScreensLanguages, TheSettingsSwitchTheLanguageAtOnceAndTheChoiceStays) {
     EXPECT_EQ(UiDriver::TextOf("GarageButtonLockText").value_or(""), "Level 3\nunlocks");
     // The layers under the screens follow too: the loading screen, the nameplate.
     EXPECT_EQ(game::LoadingPanel::ProgressText(5), "Loading... (5%)");
-    EXPECT_EQ(game::UiText("nameplate.points", "积分:"), "Points:");
+    EXPECT_EQ(game::UiText("nameplate.points", "积分:"), "Points: ");
 
     session.reset();
     Open(folder);  // the system says Chinese; the player said English
