@@ -61,15 +61,9 @@ class Race {
     }
 
     void Frame() { m_game.Frame(); }
-    game::GameManager* Gm() const { return game::GameManager::Instance(); }
-    game::Level* Level() const {
-        const game::GameManager* gm = Gm();
-        return gm ? gm->currentLevel.get() : nullptr;
-    }
-    game::CarController* Car() const {
-        const game::Level* level = Level();
-        return level ? level->vehicle() : nullptr;
-    }
+    game::GameManager* Gm() const { return m_game.Gm(); }
+    game::Level* Level() const { return m_game.Level(); }
+    game::CarController* Car() const { return m_game.Car(); }
     int Cars() const { return Level() ? static_cast<int>(Level()->cars.size()) : 0; }
     void Restart() {
         Gm()->LoadLevel(game::NamedTemplate(kBenchLevel), game::kTemplateLevelIndex);

@@ -6,31 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "../../bench/allocation_counter.h"  // once in this program
 #include "level/level_run.h"
 #include "level/main_scene.h"
 #include "play_session.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -54,13 +33,12 @@ TEST(RecorderAllocations, AFrameWithoutATouchChangeAllocatesNothing) {
     for (int i = 0; i < 3000 && session.gm()->gameState == game::GameState::InGame; ++i) {
         session.Frame();
         const size_t events = recorder->replay().events.size();
-        g_allocations = 0;
-        g_counting = true;
+        const long long before = bench::AllocationCount();
         recorder->Update();
         recorder->LateUpdate();
-        g_counting = false;
+        const long long made = bench::AllocationCount() - before;
         if (recorder->replay().events.size() == events) {
-            quietAllocations += g_allocations;
+            quietAllocations += made;
             ++quietFrames;
         } else {
             ++touchFrames;

@@ -16,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "engine/widgets/rect_transform.h"
 #include "play_session.h"
+#include "screen_pixels.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/shop_panel.h"
@@ -34,23 +35,15 @@ struct Region {
 
 Region Inspect(const eng::Bitmap& shot, const char* objectName) {
     Region out;
-    eng::GameObject* go = game::UiDriver::Find(objectName);
-    EXPECT_NE(go, nullptr) << objectName;
-    if (!go) return out;
-    const eng::Rect r = go->GetComponent<eng::RectTransform>()->ScreenRect();
-    for (int y = std::max(0, static_cast<int>(r.y));
-         y < std::min(shot.height, static_cast<int>(r.y + r.height)); ++y)
-        for (int x = std::max(0, static_cast<int>(r.x));
-             x < std::min(shot.width, static_cast<int>(r.x + r.width)); ++x) {
-            const eng::Color c = shot.GetPixel(x, shot.height - 1 - y);
-            ++out.pixels;
-            out.white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
-            out.green += c.g > 0.6f && c.r < 0.45f && c.b < 0.5f;
-            out.red += c.r > 0.6f && c.g < 0.3f && c.b < 0.35f;
-            out.tones.insert(static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 +
-                             static_cast<int>(c.b * 15));
-            if (x % 8 == 0 && y % 8 == 0) out.signature.push_back(static_cast<uint8_t>(c.r * 255));
-        }
+    test::ForEachPixelOf(shot, objectName, [&](const eng::Color& c, int x, int y) {
+        ++out.pixels;
+        out.white += c.r > 0.9f && c.g > 0.9f && c.b > 0.9f;
+        out.green += c.g > 0.6f && c.r < 0.45f && c.b < 0.5f;
+        out.red += c.r > 0.6f && c.g < 0.3f && c.b < 0.35f;
+        out.tones.insert(static_cast<int>(c.r * 15) * 256 + static_cast<int>(c.g * 15) * 16 +
+                         static_cast<int>(c.b * 15));
+        if (x % 8 == 0 && y % 8 == 0) out.signature.push_back(static_cast<uint8_t>(c.r * 255));
+    });
     return out;
 }
 

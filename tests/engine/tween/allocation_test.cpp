@@ -1,29 +1,9 @@
 // Running tweens cost no heap allocation per frame: every allocation made
-// while the module updates is counted through a replaced global operator new.
+// while the module updates is counted through a replaced global operator new
+// (the benchmarks' counter).
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
+#include "../../../bench/allocation_counter.h"  // once in this program
 #include "tween_fixture.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed))
-        g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace tween_test {
 namespace {
@@ -62,11 +42,9 @@ TEST(TweenAllocationTest, SteadyStateFramesDoNotAllocate) {
     long allocations = 0;
     for (int frame = 0; frame < 300; ++frame) {
         engine.Tick(1.f / 60.f);  // sets the frame time; its own cost is not ours
-        g_allocations = 0;
-        g_counting = true;
+        const long long before = bench::AllocationCount();
         tweens.UpdateTweens();
-        g_counting = false;
-        allocations += g_allocations;
+        allocations += bench::AllocationCount() - before;
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(callbacks, 300);
