@@ -557,6 +557,13 @@ void TournamentStartPanel::OnHomeButtonPressed() {
 namespace {
 
 constexpr eng::Vec2 kMapArea{1080.f, 980.f};
+// The bottom of the page, reference px from the bottom edge: the reroll
+// button just over the banner's band, the play (or skip) button over it, then
+// the opponent's card (or the cooldown notice).
+constexpr float kRerollY = look::kBannerClearance;
+constexpr float kPlayY = kRerollY + 130.f + 20.f;
+constexpr float kOpponentY = kPlayY + 180.f + 40.f;
+constexpr float kCooldownInfoY = kPlayY + 180.f + 90.f;
 constexpr float kOverviewZoom = 0.53f;
 const eng::Color kOcean = eng::Color::FromHex(0x2A6FC0);
 
@@ -627,8 +634,8 @@ TournamentPanel* BuildTournamentPanel(eng::Transform* parent, const WorldMap& wo
     cupText->gameObject()->name = "CupCounterText";
 
     // The opponent and its reward.
-    eng::GameObject* opponent =
-        Element("OpponentFederation", root->transform(), {0.5f, 0.f}, {940.f, 330.f}, {0.f, 470.f});
+    eng::GameObject* opponent = Element("OpponentFederation", root->transform(), {0.5f, 0.f},
+                                        {940.f, 330.f}, {0.f, kOpponentY});
     eng::AlphaGroup* opponentGroup = opponent->AddComponent<eng::AlphaGroup>();
     CardBackground(opponent, kInkSoft);
     Caption("OpponentCaption", opponent->transform(), {0.f, 1.f}, {420.f, 70.f}, {40.f, -24.f},
@@ -659,24 +666,24 @@ TournamentPanel* BuildTournamentPanel(eng::Transform* parent, const WorldMap& wo
     eng::Image* itemImage = itemGo->AddComponent<eng::Image>();
     itemImage->raycastTarget = false;
 
-    // Buttons.
+    // Buttons, stacked over the banner's band.
     const Icon play = Icon::Play;
     const Icon video = Icon::Video;
     PushButton* playButton =
         ActionButton("TournamentPlayButton", root->transform(), {0.5f, 0.f}, {600.f, 180.f},
-                     {0.f, 250.f}, kGo, Strings::Get("tournament.play"), 70, &play);
+                     {0.f, kPlayY}, kGo, Strings::Get("tournament.play"), 70, &play);
     playButton->SetBouncing(true);
     PushButton* reroll =
         ActionButton("TournamentRerollButton", root->transform(), {0.5f, 0.f}, {480.f, 130.f},
-                     {0.f, 90.f}, kSky, Strings::Get("tournament.reroll"), 50, &video);
+                     {0.f, kRerollY}, kSky, Strings::Get("tournament.reroll"), 50, &video);
     reroll->SetAdButton(true);
     eng::GameObject* cooldownInfo = Element("TournamentCooldownInfo", root->transform(),
-                                            {0.5f, 0.f}, {900.f, 200.f}, {0.f, 520.f});
+                                            {0.5f, 0.f}, {900.f, 200.f}, {0.f, kCooldownInfoY});
     CardBackground(cooldownInfo, kInkSoft);
     Caption("TournamentCooldownTitle", cooldownInfo->transform(), {0.5f, 0.5f}, {860.f, 160.f},
             {0.f, 0.f}, Strings::Get("tournament.cooldown"), 50, kWhite, false);
     PushButton* skip = ActionButton("TournamentSkipCooldownButton", root->transform(), {0.5f, 0.f},
-                                    {600.f, 180.f}, {0.f, 250.f}, kGold, "00:00:00", 70, &video);
+                                    {600.f, 180.f}, {0.f, kPlayY}, kGold, "00:00:00", 70, &video);
     skip->SetAdButton(true);
 
     eng::GameObject* block =

@@ -1,17 +1,30 @@
 // A sponsor card in a real frame through SDL's offscreen video driver: over
 // the running level the card shows its green header with the white title,
-// the white card, the gold countdown and the dark backdrop.
+// the white card, the gold countdown and the dark backdrop. The bottom
+// banner leaves every button of the home page and the tournament map clear.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ads/ads.h"
+#include "app/application_manager.h"
+#include "app/game_datas.h"
+#include "engine/core/game_object.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/renderer.h"
 #include "engine/widgets/canvas.h"
+#include "engine/widgets/rect_transform.h"
 #include "play_session.h"
+#include "screen_pixels.h"
+#include "ui/framework/push_button.h"
+#include "ui/framework/ui_driver.h"
+#include "ui/framework/ui_manager.h"
+#include "ui/main_panel.h"
+#include "ui/tournament_panel.h"
 
 namespace {
 
@@ -98,6 +111,68 @@ TEST_F(AdsWindow, ThePrivacyPolicyShowsItsTitleAndText) {
     EXPECT_GT(Share(shot, eng::Color::FromHex(0x2E86DE)), 0.02f) << "no blue title band";
     EXPECT_GT(Share(shot, eng::Color::FromHex(0x243447), 0, -1, 0.15f), 0.005f) << "no text";
     EXPECT_GT(Share(shot, eng::Color::White(), 0, -1, 0.04f), 0.2f) << "no white page";
+}
+
+/// Every button shown on the page `panel` whose screen rect meets `banner`.
+std::vector<std::string> ButtonsOver(const std::string& panel, const eng::Rect& banner) {
+    std::vector<std::string> out;
+    eng::GameObject* page = game::UiDriver::Find(panel);
+    EXPECT_NE(page, nullptr) << panel << " is not shown";
+    if (!page) return out;
+    for (game::PushButton* b : page->GetComponentsInChildren<game::PushButton>()) {
+        if (!b->gameObject()->activeInHierarchy()) continue;
+        const eng::Rect r = b->GetComponent<eng::RectTransform>()->ScreenRect();
+        if (r.x < banner.x + banner.width && banner.x < r.x + r.width &&
+            r.y < banner.y + banner.height && banner.y < r.y + r.height)
+            out.push_back(b->gameObject()->name);
+    }
+    return out;
+}
+
+TEST(BannerWindow, NoButtonOfTheHomePageOrTheTournamentMapLiesUnderTheBanner) {
+    auto session = std::make_unique<test::PlaySession>(game::LevelPlaySetup{false, "", ""}, true);
+    ASSERT_NE(eng::Renderer::TryGet(), nullptr)
+        << "no renderer: the offscreen video driver did not open a window";
+    game::InstallAds();
+    game::RegisterInitScene(game::BuildAdsOfFirstScene);
+    session->OpenFromFirstScene();
+    ASSERT_TRUE(session->WaitForLevel(20.0));
+    session->Frames(30);  // the home page opened the banner
+    eng::GameObject* banner = game::UiDriver::Find("Banner");
+    ASSERT_NE(banner, nullptr) << "the banner is not shown";
+    const eng::Rect area = banner->GetComponent<eng::RectTransform>()->ScreenRect();
+    const eng::Bitmap home = Capture(*session, "banner_home.png");
+    int cream = 0, pixels = 0;
+    test::ForEachPixelOf(home, "Banner", [&](const eng::Color& c, int, int) {
+        ++pixels;
+        cream += Difference(c, eng::Color::FromHex(0xFFF6DD)) < 0.1f;
+    });
+    EXPECT_GT(cream, pixels / 3) << "the banner is not drawn where it stands";
+    EXPECT_EQ(ButtonsOver("MainPanel", area), std::vector<std::string>{});
+
+    // The map with a drawn rival (play and reroll), then in the cooldown (skip).
+    game::GameDatas* datas = session->datas();
+    datas->SetTournamentIsUnlocked(true);
+    game::AUIManager* ui = game::AUIManager::Current();
+    ui->OpenPanel<game::TournamentPanel>();
+    session->Frames(90);
+    EXPECT_TRUE(game::UiDriver::Find("TournamentRerollButton")) << "no reroll button shown";
+    EXPECT_EQ(ButtonsOver("TournamentPanel", area), std::vector<std::string>{});
+    Capture(*session, "banner_tournament.png");
+
+    datas->SetLastRndOpponentNationIndex(-1);
+    datas->SetTournamentCooldownRemainingTime(game::ApplicationManager::utcTime() + 3600);
+    ui->OpenPanel<game::MainPanel>();
+    session->Frames(10);
+    ui->OpenPanel<game::TournamentPanel>();
+    session->Frames(90);
+    EXPECT_TRUE(game::UiDriver::Find("TournamentSkipCooldownButton")) << "no skip button shown";
+    EXPECT_EQ(ButtonsOver("TournamentPanel", area), std::vector<std::string>{});
+    Capture(*session, "banner_cooldown.png");
+
+    session.reset();
+    game::ResetDesktopPublisher();
+    game::PublisherServices::SetCurrent(nullptr);
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ inline const eng::Color kTrack = eng::Color{0.05f, 0.09f, 0.18f, 0.55f};
 inline constexpr float kCardRadius = 36.f;
 inline constexpr float kShadowMargin = 14.f;  ///< room around a card for its shadow
 inline constexpr float kMinTouch = 120.f;     ///< smallest touch target
+/// The bottom band of every page kept for the banner advertisement (its strip
+/// is 150 high and stands 10 over the bottom edge) and a gap over it: no
+/// button of a page reaches lower.
+inline constexpr float kBannerClearance = 180.f;
 
 enum class Icon {
     Coin,
