@@ -1,5 +1,7 @@
 #include "ui/game_panel.h"
 
+#include <algorithm>
+
 #include "app/application_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/game_object.h"
@@ -33,7 +35,8 @@ namespace {
 // top edge; the bar's icons are placed from its lower-left corner.
 constexpr float kTopRestY = -40.f;
 constexpr eng::Vec2 kTopSize{1000.f, 240.f};
-constexpr eng::Vec2 kTitleSize{420.f, 92.f};
+constexpr eng::Vec2 kTitleSize{340.f, 92.f};  // at least; as wide as its text
+constexpr float kTitlePadding = 40.f;
 constexpr eng::Vec2 kProgressCardSize{900.f, 128.f};
 constexpr float kProgressCardY = -108.f;
 constexpr eng::Vec2 kBarSize{780.f, 100.f};
@@ -46,8 +49,9 @@ constexpr float kCarIconSize = 96.f;
 constexpr float kOpponentIconSize = 80.f;
 constexpr eng::Vec2 kCoinPillSize{250.f, 92.f};
 constexpr eng::Vec2 kCoinPillPos{-36.f, -40.f};  // top-right, beside the title
-constexpr eng::Vec2 kBonusSize{150.f, 72.f};
-constexpr eng::Vec2 kBonusPos{176.f, -50.f};  // between the leave button and the title
+constexpr eng::Vec2 kBonusSize{150.f, 72.f};     // as wide as its text in fact
+constexpr eng::Vec2 kBonusPos{172.f, -50.f};     // between the leave button and the title
+constexpr float kBonusPadding = 24.f;            // text to the rounded ends
 constexpr float kHomeButtonSize = 124.f;
 constexpr eng::Vec2 kTutoSize{720.f, 150.f};
 constexpr float kTutoY = 380.f;
@@ -169,6 +173,13 @@ void GamePanel::OnEnable() {
         TitleFor(tournament, datas ? datas->lastRndOpponentNationIndex() : -1, done);
     if (eng::Text* t = m_textLevel.get()) t->text = title;
     if (eng::Text* t = m_textLevelShadow.get()) t->text = title;
+    // The title's card is as wide as its text needs, centred under the top edge.
+    if (eng::Text* t = m_textLevel.get())
+        if (eng::Transform* card = t->transform()->parent())
+            if (auto* rect = card->gameObject()->GetComponent<eng::RectTransform>())
+                rect->SetSizeDelta(
+                    {std::max(kTitleSize.x, t->preferredWidth() + 2.f * kTitlePadding),
+                     rect->sizeDelta().y});
 }
 
 // --- progression bar -----------------------------------------------------------------------
@@ -496,7 +507,12 @@ GamePanel* BuildGamePanel(eng::Transform* parent) {
     bonusGroup->blocksRaycasts = false;
     bonusGroup->alpha = 0.f;
     CardBackground(bonus, kGold, kBonusSize.y / 2.f);
-    Label(bonus, Strings::Get("hud.bonus"), 42, kInk, true);
+    eng::Text* bonusText = Label(bonus, Strings::Get("hud.bonus"), 40, kInk, true);
+    // The badge grows to the right from beside the leave button as its text needs.
+    CardFitsLabel* bonusFit = bonus->AddComponent<CardFitsLabel>();
+    bonusFit->Bind(bonus->GetComponent<eng::RectTransform>(), bonusText, kBonusPadding,
+                   kBonusSize.y);
+    bonusFit->Layout();
 
     // Leaving: a red round button in the top-left corner.
     PushButton* home = IconButton("RestartButton", root->transform(), {0.f, 1.f}, kHomeButtonSize,

@@ -1,7 +1,8 @@
 // The screens in real frames (SDL's offscreen driver and Mesa), in one run
 // to keep it short: the race HUD during play shows its title, the
 // progression bar and the run's coins; then the currency bar counts a gain
-// of 1234 coins through figures in between.
+// of 1234 coins through figures in between. The bonus level's badge beside
+// the title fits its text in both languages.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,10 @@
 #include "engine/render/bitmap.h"
 #include "engine/render/renderer.h"
 #include "engine/widgets/rect_transform.h"
+#include "engine/widgets/text.h"
 #include "play_session.h"
 #include "screen_pixels.h"
+#include "ui/framework/strings.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/game_panel.h"
@@ -120,6 +123,60 @@ TEST(ScreensWindow, TheHudShowsTitleBarAndCoinsAndTheCurrencyBarCounts) {
     const Region a = Inspect(middle, "CoinsValue");
     const Region b = Inspect(end, "CoinsValue");
     EXPECT_NE(a.tones, b.tones) << "the figure on screen did not change while counting";
+}
+
+TEST(ScreensWindow, TheBonusBadgeFitsItsTextAndKeepsClearOfTheLeaveButtonAndTheTitle) {
+    test::PlaySession session({false, "", ""}, true);
+    ASSERT_NE(eng::Renderer::TryGet(), nullptr)
+        << "no renderer: the offscreen driver opened no window";
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.WaitForLevel(20.0));
+    session.datas()->SetTotalLevelDoneCount(1);  // the next level is a bonus level
+    ASSERT_TRUE(game::UiDriver::Press("StartButton"));
+    ASSERT_TRUE(
+        session.RunUntil([&] { return session.gm()->gameState == game::GameState::InGame; }, 2.0));
+    auto* hud = game::AUIManager::Current()->GetPanel<game::GamePanel>();
+    ASSERT_NE(hud, nullptr);
+    ASSERT_TRUE(session.RunUntil([&] { return hud->bonusAlpha() >= 1.f; }, 3.0));
+    session.Frames(30);  // the top bar has slid in
+
+    auto rectOf = [](const char* name) {
+        eng::GameObject* go = game::UiDriver::Find(name);
+        EXPECT_NE(go, nullptr) << name;
+        return go ? go->GetComponent<eng::RectTransform>()->ScreenRect() : eng::Rect{};
+    };
+    for (std::string_view language : game::Strings::kLanguages) {
+        const std::string lang(language);
+        SCOPED_TRACE(lang);
+        ASSERT_TRUE(game::Strings::SetLanguage(language));
+        session.Frames(2);
+        eng::GameObject* badge = game::UiDriver::Find("BonusCurrency");
+        ASSERT_NE(badge, nullptr);
+        const auto* text = badge->GetComponentInChildren<eng::Text>();
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->text, game::Strings::Get("hud.bonus"));
+        // The text keeps clear of the badge's rounded ends.
+        const eng::Rect box = badge->GetComponent<eng::RectTransform>()->rect();
+        EXPECT_GE(box.width, text->preferredWidth() + box.height * 0.5f)
+            << "\"" << text->text << "\" is " << text->preferredWidth() << " px wide on a badge of "
+            << box.width;
+        // On the row between the leave button and the title, touching neither.
+        const eng::Rect shown = rectOf("BonusCurrency");
+        const eng::Rect leave = rectOf("RestartButton");
+        const eng::Rect title = rectOf("TitleCard");
+        EXPECT_GT(shown.x, leave.x + leave.width) << "the badge runs into the leave button";
+        EXPECT_LT(shown.x + shown.width, title.x) << "the badge runs into the title";
+
+        const eng::Bitmap shot = Capture(session, "hud-bonus-" + lang + ".png");
+        int gold = 0, ink = 0, pixels = 0;
+        test::ForEachPixelOf(shot, "BonusCurrency", [&](const eng::Color& c, int, int) {
+            ++pixels;
+            gold += c.r > 0.8f && c.g > 0.55f && c.b < 0.35f;
+            ink += c.r < 0.3f && c.g < 0.3f && c.b < 0.4f;
+        });
+        EXPECT_GT(gold, pixels / 2) << "no gold backing";
+        EXPECT_GT(ink, pixels / 40) << "no text on the badge";
+    }
 }
 
 }  // namespace
