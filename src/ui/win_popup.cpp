@@ -53,6 +53,7 @@ void WinPopup::SetParts(const Parts& p) {
     m_gaugeUnlockParent = p.gaugeUnlockParent;
     m_gaugeRect = p.gaugeRect;
     m_gaugeText = p.gaugeText;
+    m_gaugeTextShadow = p.gaugeTextShadow;
     m_gaugeGradientRawImg = p.gaugeGradientRawImg;
     for (size_t i = 0; i < m_gaugeTitleTexts.size(); ++i)
         m_gaugeTitleTexts[i] = p.gaugeTitleTexts[i];
@@ -129,7 +130,10 @@ void WinPopup::SetGaugeFill(float fill) {
 
 void WinPopup::SetGaugeText(int value) {
     m_gaugeTextValue = value;
-    if (eng::Text* text = m_gaugeText.get()) text->text = std::to_string(value) + "%";
+    const std::string shown = std::to_string(value) + "%";
+    // The shadow shows the same figure, so the percentage reads as one text.
+    for (eng::Text* text : {m_gaugeText.get(), m_gaugeTextShadow.get()})
+        if (text) text->text = shown;
 }
 
 void WinPopup::ShowRunTime() {
@@ -630,7 +634,9 @@ WinPopup* BuildWinPopup(eng::Transform* parent) {
     complete->SetActive(false);
     eng::GameObject* percent =
         Element("GiftGaugePercent", track->transform(), {0.5f, 0.5f}, {300.f, 70.f}, {0.f, 0.f});
-    eng::Text* percentText = ShadowedLabel(percent, "0%", 46, kWhite);
+    eng::Text* percentShadow = nullptr;
+    eng::Text* percentText =
+        ShadowedLabel(percent, "0%", 46, kWhite, eng::TextAnchor::MiddleCenter, &percentShadow);
     percentText->gameObject()->name = "GiftGaugeText";
     eng::GameObject* gift =
         Element("GiftGaugeGift", gauge->transform(), {1.f, 0.f}, {120.f, 120.f}, {0.f, 30.f});
@@ -709,6 +715,7 @@ WinPopup* BuildWinPopup(eng::Transform* parent) {
     parts.gaugeUnlockParent = gauge;
     parts.gaugeRect = eng::EnsureRectTransform(*fill);
     parts.gaugeText = percentText;
+    parts.gaugeTextShadow = percentShadow;
     parts.gaugeGradientRawImg = gradientImage;
     parts.gaugeTitleTexts = {fillingCaption, fullCaption};
     parts.completeInnerGaugeGO = complete;

@@ -84,6 +84,7 @@ class WinPopup final : public AClosablePopup {
         eng::GameObject* gaugeUnlockParent = nullptr;
         eng::RectTransform* gaugeRect = nullptr;
         eng::Text* gaugeText = nullptr;
+        eng::Text* gaugeTextShadow = nullptr;  ///< follows gaugeText
         eng::Image* gaugeGradientRawImg = nullptr;
         std::array<eng::GameObject*, 2> gaugeTitleTexts{};
         eng::GameObject* completeInnerGaugeGO = nullptr;
@@ -175,6 +176,7 @@ class WinPopup final : public AClosablePopup {
     eng::Handle<eng::GameObject> m_gaugeUnlockParent;
     eng::Handle<eng::RectTransform> m_gaugeRect;
     eng::Handle<eng::Text> m_gaugeText;
+    eng::Handle<eng::Text> m_gaugeTextShadow;
     eng::Handle<eng::Image> m_gaugeGradientRawImg;
     std::array<eng::Handle<eng::GameObject>, 2> m_gaugeTitleTexts;
     eng::Handle<eng::GameObject> m_completeInnerGaugeGO;

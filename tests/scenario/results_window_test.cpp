@@ -102,6 +102,8 @@ TEST(ResultsWindow, TheWinItemAndLosePopupsShowTheirTitlesAndButtons) {
     EXPECT_GT(ribbon.white, ribbon.pixels / 30) << "no title text";
     EXPECT_GT(Inspect(win, "WinPurse").gold, 50) << "the purse is not drawn";
     EXPECT_EQ(UiDriver::TextOf("GiftGaugeText"), "50%");
+    // Its shadow shows the same figure (else two figures are drawn over each other).
+    EXPECT_EQ(UiDriver::TextOf("GiftGaugePercentShadow"), "50%");
     const Region fill = Inspect(win, "GiftGaugeFill");
     EXPECT_GT(fill.gold, fill.pixels / 3) << "the gauge's fill is not drawn";
     EXPECT_GT(Inspect(win, "GiftGaugeFill").pixels, Inspect(win, "GiftGaugeTrack").pixels / 3);
