@@ -647,7 +647,7 @@ void RegisterElementTemplates(const ElementLooksResult& looks, const GameAssets&
     eng::TemplateLibrary::Register("Obstacle_Ramp", BuildRamp);
     eng::TemplateLibrary::Register("Obstacle_SeeSaw", BuildSeeSaw);
     eng::TemplateLibrary::Register("Obstacle_SwapSign", BuildSwapSign);
-    eng::TemplateLibrary::Register("Obstacle_Ceiling", BuildCeiling);
+    eng::TemplateLibrary::Register(kCeilingTemplate, BuildCeiling);
     eng::TemplateLibrary::Register("Obstacle_Mud",
                                    [](eng::GameObject& root) { root.AddComponent<MudElement>(); });
 

@@ -25,6 +25,8 @@ inline constexpr const char* kLogBridgeTag = "LogBridge";
 /// such a car needs to roll over from its back; the roof stands higher while
 /// a taller car is the player's.
 inline constexpr float kCeilingClearance = 2.0f;
+/// Template name of the cave roof; no tree of the terrain stands under one.
+inline constexpr const char* kCeilingTemplate = "Obstacle_Ceiling";
 
 /// Speed of a wheel's landing (relative, units/s) above which it raises dust.
 inline constexpr float kLandingDustSpeed = 5.f;

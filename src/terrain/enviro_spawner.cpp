@@ -1,6 +1,8 @@
 #include "terrain/enviro_spawner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/application_manager.h"
 #include "engine/core/game_object.h"
@@ -9,11 +11,13 @@
 #include "engine/core/template.h"
 #include "engine/physics/box_collider2d.h"
 #include "engine/physics/edge_collider2d.h"
+#include "engine/physics/polygon_collider2d.h"
 #include "engine/render/material.h"
 #include "engine/render/material_library.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "terrain/element_layers.h"
 #include "terrain/enviro_notifications.h"
 #include "terrain/internal/ground_outline.h"
 #include "terrain/internal/road_mesh.h"
@@ -27,6 +31,46 @@ constexpr float kFinishFraction = 0.99f;  // the finish stands at 99 % of the tr
 constexpr int kTreeEndMargin = 10;        // trees stand on samples [0, n − 10)
 constexpr const char* kRoadMeshName = "Enviro";
 constexpr const char* kPreviewMaterialName = "BaseMaterial";
+
+/// A stretch of world x, from lo to hi.
+struct XSpan {
+    float lo = std::numeric_limits<float>::infinity();
+    float hi = -std::numeric_limits<float>::infinity();
+    void Add(float x) {
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+    }
+    bool Overlaps(const XSpan& o) const { return lo <= o.hi && o.lo <= hi; }
+};
+
+/// Where the cave roofs among the placed pieces (the spawner's children after
+/// its own) stand: the world x span of each roof's outline.
+std::vector<XSpan> RoofSpans(eng::Transform& spawner, int ownChildren) {
+    std::vector<XSpan> spans;
+    for (int i = ownChildren; i < spawner.childCount(); ++i) {
+        eng::Transform* piece = spawner.GetChild(i);
+        if (piece->gameObject()->name != kCeilingTemplate) continue;
+        const auto* polygon = piece->gameObject()->GetComponent<eng::PolygonCollider2D>();
+        if (!polygon) continue;
+        XSpan span;
+        for (const eng::Vec2& p : polygon->points())
+            span.Add(piece->TransformPoint({p.x, p.y, 0.f}).x);
+        if (span.lo <= span.hi) spans.push_back(span);
+    }
+    return spans;
+}
+
+/// The world x span a tree's models cover (its position alone without any).
+XSpan TreeSpan(const eng::GameObject& tree) {
+    XSpan span;
+    span.Add(tree.transform()->position().x);
+    for (const eng::MeshRenderer* r : tree.GetComponentsInChildren<eng::MeshRenderer>()) {
+        const eng::Bounds b = r->worldBounds();
+        span.Add(b.min().x);
+        span.Add(b.max().x);
+    }
+    return span;
+}
 
 // The road arrays as one mesh: strip k is sub-mesh k.
 std::shared_ptr<eng::Mesh> MakeRoadMesh(const RoadMesh& road, std::string name) {
@@ -247,6 +291,9 @@ void EnviroSpawner::SpawnTrees(const Enviro* enviro, float widening) {
     const TerrainMode mode{false, kClassicStartZone, widening};
     eng::Transform* parent = m_enviroGO->transform();
     const int treeKinds = static_cast<int>(enviro->listTrees.size());
+    // No tree grows through a cave roof: one that would stand under a roof is
+    // left out (its draws are still made, so the random sequence is the same).
+    const std::vector<XSpan> roofs = RoofSpans(*transform(), kOwnChildCount);
     for (int i = 0; i < m_nbTrees; ++i) {
         const int sample = eng::Random::Range(0, m_nbSubDiv - kTreeEndMargin);
         const NamedTemplate& kind = enviro->listTrees[static_cast<size_t>(eng::Random::Range(0, treeKinds))];
@@ -256,6 +303,12 @@ void EnviroSpawner::SpawnTrees(const Enviro* enviro, float widening) {
         // Placed in world space with the template's own rotation.
         const eng::Quat own = instance->transform()->localRotation();
         instance->transform()->SetPositionAndRotation(TreePosition(shape, mode, sample), own);
+        const XSpan covered = TreeSpan(*instance);
+        if (std::any_of(roofs.begin(), roofs.end(),
+                        [&](const XSpan& roof) { return roof.Overlaps(covered); })) {
+            eng::DestroyImmediate(instance);
+            continue;
+        }
         m_listTrees.emplace_back(instance);
     }
 }

@@ -1,9 +1,11 @@
 // The spawner in a headless scene with real physics: what one environment
-// announcement builds, race mode, rebuilds, bounds, the finish position and
-// the refusal of data that cannot make ground.
+// announcement builds, race mode, rebuilds, bounds, the finish position,
+// trees kept out from under cave roofs and the refusal of data that cannot
+// make ground.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -15,9 +17,11 @@
 #include "engine/render/material_library.h"
 #include "engine/core/core.h"
 #include "engine/physics/physics.h"
+#include "engine/render/mesh_builder.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
+#include "terrain/element_layers.h"
 #include "terrain/terrain.h"
 
 namespace game {
@@ -245,6 +249,62 @@ TEST_F(EnviroSpawnerTest, SecondAnnouncementAddsCollidersReplacesMeshAndTrees) {
     for (const auto& old : firstTrees) EXPECT_FALSE(old) << "old trees are destroyed";
     EXPECT_EQ(spawner->listTrees().size(), 6u);
     EXPECT_EQ(spawner->enviroGO()->transform()->childCount(), 6);
+}
+
+TEST_F(EnviroSpawnerTest, NoTreeStandsUnderACaveRoofAndTheOthersStandWhereTheyWould) {
+    // Trees 4 units wide, nearly one on every sample, and two roofs among the
+    // placed pieces: the default outline (x −2 … 16 from the piece) at x 300,
+    // and a pattern's outline (x 77 … 113) at x 500, that is x 577 … 613.
+    constexpr const char* kWide = "TerrainTest_WideTree";
+    eng::TemplateLibrary::Register(kWide, [](eng::GameObject& root) {
+        eng::GameObject* crown = eng::GameObject::Create("Crown", root.transform());
+        crown->transform()->SetLocalPosition({0.f, 3.f, 0.f});
+        crown->AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Box({4.f, 6.f, 1.f}));
+        crown->AddComponent<eng::MeshRenderer>();
+    });
+    for (Enviro& e : assets.listEnviroRealist) e.listTrees = {NamedTemplate(kWide)};
+    auto treeXs = [](const EnviroSpawner& s) {
+        std::vector<float> xs;
+        for (const auto& tree : s.listTrees()) xs.push_back(tree->transform()->position().x);
+        return xs;
+    };
+    auto addRoof = [](EnviroSpawner& s, float x, std::vector<eng::Vec2> outline) {
+        eng::GameObject* roof = eng::GameObject::Create(kCeilingTemplate, s.transform());
+        roof->transform()->SetPosition({x, 30.f, 0.f});
+        roof->AddComponent<eng::PolygonCollider2D>()->SetPoints(std::move(outline));
+    };
+
+    eng::Random::Seed(11);
+    EnviroSpawner* open = MakeSpawner(TrackDef(200, 300));
+    open->EnviroSwitch(EnviroType::Green);
+    const std::vector<float> inTheOpen = treeXs(*open);
+
+    eng::Random::Seed(11);
+    EnviroSpawner* caves = MakeSpawner(TrackDef(200, 300));
+    addRoof(*caves, 300.f, {{0.f, 2.f}, {14.f, 2.f}, {16.f, 2.9f}, {7.f, 4.2f}, {-2.f, 2.9f}});
+    addRoof(*caves, 500.f, {{77.f, -33.f}, {113.f, -23.f}, {112.f, -22.f}, {78.f, -32.f}});
+    caves->EnviroSwitch(EnviroType::Green);
+    const std::vector<float> withRoofs = treeXs(*caves);
+
+    // The same draws: every tree clear of a roof stands where it stood without roofs.
+    std::vector<float> expected;
+    for (float x : inTheOpen) {
+        const bool underFirst = x + 2.f >= 298.f && x - 2.f <= 316.f;
+        const bool underSecond = x + 2.f >= 577.f && x - 2.f <= 613.f;
+        if (!underFirst && !underSecond) expected.push_back(x);
+    }
+    EXPECT_EQ(withRoofs, expected);
+    EXPECT_LT(withRoofs.size(), inTheOpen.size()) << "no tree would have stood under a roof";
+    EXPECT_EQ(static_cast<int>(caves->enviroGO()->transform()->childCount()),
+              static_cast<int>(withRoofs.size()))
+        << "a left-out tree stays in the scene";
+    // Trees still grow right beside the roofs.
+    auto near = [&](float from, float to) {
+        return std::count_if(withRoofs.begin(), withRoofs.end(),
+                             [&](float x) { return x >= from && x <= to; });
+    };
+    EXPECT_GT(near(280.f, 297.f), 0);
+    EXPECT_GT(near(618.f, 640.f), 0);
 }
 
 TEST_F(EnviroSpawnerTest, GroundCarriesBodiesAndAnswersDownwardRays) {
