@@ -283,6 +283,8 @@ void CarController::ReadTouch() {
 
 void CarController::FixedUpdate() {
     if (!enabled()) return;
+    CountTrappedUnderRoof();
+    if (!enabled()) return;
     BridgeAssistAndDrive(eng::Time::deltaTime());
 }
 
@@ -365,6 +367,32 @@ void CarController::OnTriggerStay2D(eng::Collider2D& other) {
 void CarController::OnTriggerExit2D(eng::Collider2D& other) {
     if (!enabled() || !InputOpen() || !IsGroundLayer(other.gameObject()->layer())) return;
     timeStartStay = -1.f;
+}
+
+bool CarController::LiesUnderARoof() const {
+    const eng::Rigidbody2D* chassis = rigidBody.get();
+    if (!chassis || transform()->up().y > kTrappedUpY) return false;
+    const eng::PhysicsWorld& world = eng::PhysicsWorld::Of(*gameObject());
+    return static_cast<bool>(world.Raycast(chassis->position(), {0.f, 1.f}, kRoofProbeLength,
+                                           static_cast<int>(Settings().groundLayerMask)));
+}
+
+void CarController::CountTrappedUnderRoof() {
+    if (!InputOpen() || !LiesUnderARoof()) {
+        m_trappedSince = -1.f;
+        return;
+    }
+    const eng::Vec2 at = rigidBody->position();
+    if (m_trappedSince == -1.f || glm::length(at - m_trappedAt) > kTrappedDrift) {
+        m_trappedSince = eng::Time::time();
+        m_trappedAt = at;
+        return;
+    }
+    if (eng::Time::time() - m_trappedSince > kStuckSeconds) {
+        m_trappedSince = -1.f;
+        if (ICarHost* host = CarHost::Get()) host->ReportLevelFailed();
+        SetEnabled(false);
+    }
 }
 
 // --- motor sound and haptics --------------------------------------------------------------

@@ -62,6 +62,15 @@ class CarController : public eng::Component {
     static constexpr float kStuckSeconds = 3.f;
     /// Chassis speed under which a grounded roof counts as stuck, units/s.
     static constexpr float kStuckSpeed = 0.2f;
+    /// A car on its back or side (its up at most this much upwards) with
+    /// ground this close over its chassis (units, straight up) lies trapped
+    /// under a low roof: it cannot roll over there, and while the finger
+    /// drives its wheels against the roof it rocks instead of coming to rest,
+    /// so the stuck count above would never run out. Trapped and staying
+    /// within kTrappedDrift of one spot for kStuckSeconds fails the level too.
+    static constexpr float kTrappedUpY = 0.35f;
+    static constexpr float kRoofProbeLength = 3.5f;
+    static constexpr float kTrappedDrift = 2.5f;
     /// Length of the downward ground probes, world units.
     static constexpr float kGroundProbeLength = 5.f;
     /// Drive factor behind the level origin (chassis x < 0).
@@ -93,6 +102,9 @@ class CarController : public eng::Component {
     float currentRefVelocityRoadContact = 0.f;
     /// Game-clock time (s) at which the car was found stuck; −1 while it is not.
     float timeStartStay = -1.f;
+    /// Game-clock time (s) since which the car lies trapped under a roof near
+    /// one spot (see kTrappedUpY); −1 while it does not.
+    float trappedSince() const { return m_trappedSince; }
 
     Tire* frontTire() const;
     Tire* backTire() const;
@@ -230,6 +242,10 @@ class CarController : public eng::Component {
     void ReadTouch();
     /// The player's physics step.
     void BridgeAssistAndDrive(float dt);
+    /// On its back or side with a low roof over it (see kTrappedUpY).
+    bool LiesUnderARoof() const;
+    /// The trapped count of one physics step; fails the level when it runs out.
+    void CountTrappedUnderRoof();
     eng::Sequence MotorHapticPulse(float d);
     /// Replaces the car model under the body parent by the car item's.
     void CreateCarModel(const UnlockableContentPtr& car);
@@ -240,6 +256,8 @@ class CarController : public eng::Component {
 
     eng::ScopedConnection m_equipConnection;
     eng::ScopedConnection m_upgradeConnection;  ///< GameDatas::onApplyCarUpgrades (player only)
+    float m_trappedSince = -1.f;
+    eng::Vec2 m_trappedAt{0.f};  ///< chassis position when the trapped count began
 };
 
 }  // namespace game

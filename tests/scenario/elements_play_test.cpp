@@ -320,11 +320,19 @@ TEST_F(ElementsInPlay, ACarOnItsBackRollsBackInTheOpenAndFailsAtRestUnderACaveRo
     ASSERT_GE(index, 0) << "the shipped pool has no cave roof";
     struct Case {
         const char* name;
-        bool underTheRoof;  // else on the plain road before the pattern, finger down
+        bool underTheRoof;  // else on the plain road before the pattern
+        bool fingerDown;
+        float along;  // where under the roof: share of the underside's run (else its lowest point)
+        double latest;  // s after the drop by which the level has failed
     };
     const Case cases[] = {
-        {"in the open, finger down: it rolls back on its wheels", false},
-        {"under the roof at its lowest, finger up: the stuck rule fails the level", true},
+        {"in the open, finger down: it rolls back on its wheels", false, true, -1.f, 0.0},
+        {"under the roof at its lowest, finger up: the stuck rule fails the level", true, false,
+         -1.f, 5.0},
+        // Dropped up the canyon's slope it slides down and rocks on its back
+        // while the finger drives its wheels against the roof; that does not
+        // put the count back: the level fails soon after the car settles.
+        {"under the roof up the slope, finger down: the level fails", true, true, 0.29f, 6.0},
     };
     game::DrivingBot* bot = eng::SceneManager::FindObjectOfType<game::DrivingBot>();
     ASSERT_NE(bot, nullptr);
@@ -334,7 +342,9 @@ TEST_F(ElementsInPlay, ACarOnItsBackRollsBackInTheOpenAndFailsAtRestUnderACaveRo
         ASSERT_TRUE(StartWithPattern(index, 0.5));
         const RoofSpan roof = FindRoof(session->level(), shippedPool[index]);
         ASSERT_GT(roof.to, roof.from);
-        const float x = c.underTheRoof ? roof.lowest.x : roof.patternStart - 8.f;
+        const float x = !c.underTheRoof ? roof.patternStart - 8.f
+                        : c.along < 0.f ? roof.lowest.x
+                                        : roof.from + (roof.to - roof.from) * c.along;
         const float from = c.underTheRoof ? roof.lowest.y - 0.1f : roof.lowest.y + 80.f;
         const eng::RaycastHit2D ground =
             eng::Physics2D::Raycast({x, from}, {0.f, -1.f}, 200.f, 1 << game::kElementGroundLayer);
@@ -348,7 +358,7 @@ TEST_F(ElementsInPlay, ACarOnItsBackRollsBackInTheOpenAndFailsAtRestUnderACaveRo
             body->SetVelocity({0.f, 0.f});
             body->SetAngularVelocity(0.f);
         }
-        bot->SetEnabled(!c.underTheRoof);
+        bot->SetEnabled(c.fingerDown);
         const double dropped = eng::Time::timeAsDouble();
         int won = -1;
         bool righted = false;
@@ -375,7 +385,7 @@ TEST_F(ElementsInPlay, ACarOnItsBackRollsBackInTheOpenAndFailsAtRestUnderACaveRo
         EXPECT_EQ(won, 0) << "the level did not fail";
         EXPECT_FALSE(righted) << "the car rolled back on its wheels under the roof";
         EXPECT_GT(seconds, 3.0) << "the level failed before 3 s on the back";
-        EXPECT_LT(seconds, 5.0) << "a car at rest failed late";
+        EXPECT_LT(seconds, c.latest) << "a car trapped on its back failed late";
     }
     bot->mode = game::BotMode::Smart;
 }

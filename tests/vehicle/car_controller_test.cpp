@@ -222,6 +222,54 @@ TEST_F(CarControllerTest, AnUprightCarOnTheGroundIsNeverStuck) {
     EXPECT_EQ(c->timeStartStay, -1.f);
 }
 
+TEST_F(CarControllerTest, OnItsBackUnderALowRoofTheCarFailsAfterThreeSecondsWhateverTheFinger) {
+    // A roof on the ground layer with its underside 2 over the road, from x −10 to 30.
+    struct Case {
+        const char* name;
+        bool roof, onItsBack, fingerDown, fails;
+    };
+    const Case cases[] = {
+        // Driving its wheels against the roof rocks the car; it fails all the same.
+        {"on its back under the roof, finger down", true, true, true, true},
+        {"on its back under the roof, finger up", true, true, false, true},
+        {"on its back in the open, finger down: it rolls back", false, true, true, false},
+        {"upright under the roof, finger down: it drives through", true, false, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        eng::GameObject* ground = FlatGround();
+        eng::GameObject* roof = nullptr;
+        if (k.roof) {
+            roof = eng::GameObject::Create("Roof");
+            roof->SetLayer(vehicle_test::kGroundLayer);
+            auto* box = roof->AddComponent<eng::BoxCollider2D>();
+            box->SetSize({40.f, 1.f});
+            box->SetOffset({10.f, 2.5f});
+        }
+        CarController* c = SpawnCar({0.f, k.onItsBack ? 0.6f : 0.f}, k.onItsBack ? 180.f : 0.f);
+        if (k.fingerDown) Hold();
+        const int before = host.failures;
+        const float start = eng::Time::time();
+        bool trapped = false;
+        for (int i = 0; i < 60 * 6 && host.failures == before; ++i) {
+            Frames(1);
+            trapped = trapped || c->trappedSince() != -1.f;
+        }
+        EXPECT_EQ(host.failures - before, k.fails ? 1 : 0);
+        if (k.fails) {
+            EXPECT_GT(host.failedAt - start, 3.f);
+            EXPECT_LT(host.failedAt - start, 4.f) << "the car rocked on under the roof";
+        } else {
+            EXPECT_FALSE(trapped);
+        }
+        Release();
+        Frames(1);
+        for (eng::GameObject* go : {c->gameObject(), ground, roof})
+            if (go) eng::DestroyImmediate(go);
+        Frames(1);
+    }
+}
+
 TEST_F(CarControllerTest, StuckCountStartsOnlyNearRestAndEndsWithTheOverlap) {
     eng::GameObject* ground = FlatGround();
     CarController* c = SpawnCar({0.f, 30.f});
