@@ -1,6 +1,7 @@
-// Every authored level, and generated levels from a few seeds, is won by the
-// smart driving bot within 120 simulated seconds, headless with real physics.
-// One game session plays them all in turn, as a player replaying levels would.
+// Every authored level, and the generated levels of a hundred seeds, is won by
+// the smart driving bot within 120 simulated seconds, headless with real
+// physics. One game session per test plays its levels in turn, as a player
+// replaying levels would.
 
 #include <gtest/gtest.h>
 
@@ -98,16 +99,31 @@ std::string PieceBefore(game::Level* level, float x) {
     return name;
 }
 
-TEST_F(AuthoredLevels, TheSmartBotWinsAHundredGeneratedTracks) {
+// The hundred generated tracks of seeds 1 to 100 are played in ten shards of
+// ten seeds, each shard a test of its own, so that the test runner plays them
+// side by side and no single test runs for minutes. A shard plays as the
+// single run of all hundred did: seed N on the short list's empty slot after
+// N − 1 wins, so each track meets the environment it met there.
+constexpr int kGeneratedSeeds = 100;
+constexpr int kGeneratedShards = 10;
+
+class GeneratedTracks : public AuthoredLevels, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GeneratedTracks, TheSmartBotWinsEveryGeneratedTrackOfItsShard) {
     // The short list's empty slot builds a generated track.
     const auto& levels = game::Authored().assets.shortLevels;
     int slot = -1;
     for (size_t i = 0; i < levels.size(); ++i)
         if (levels[i].empty()) slot = static_cast<int>(i);
     ASSERT_GE(slot, 0) << "the short level list has no empty slot";
+    const int perShard = kGeneratedSeeds / kGeneratedShards;
+    const uint64_t first = static_cast<uint64_t>(GetParam() * perShard + 1);
+    const uint64_t last = first + static_cast<uint64_t>(perShard) - 1;
+    session->datas()->SetTotalLevelDoneCount(static_cast<int32_t>(first - 1));
     int won = 0;
     double slowest = 0.0, total = 0.0;
-    for (uint64_t seed = 1; seed <= 100; ++seed) {
+    uint64_t slowestSeed = 0;
+    for (uint64_t seed = first; seed <= last; ++seed) {
         eng::Random::Seed(seed);
         const double seconds = Play({}, slot, true);
         EXPECT_EQ(session->gm()->CurrentLevelIndex(), slot);
@@ -122,11 +138,24 @@ TEST_F(AuthoredLevels, TheSmartBotWinsAHundredGeneratedTracks) {
         }
         ++won;
         total += seconds;
-        slowest = std::max(slowest, seconds);
+        if (seconds > slowest) {
+            slowest = seconds;
+            slowestSeed = seed;
+        }
     }
-    std::printf("generated tracks: %d of 100 won, %.1f s on average, slowest %.1f s\n", won,
-                won ? total / won : 0.0, slowest);
+    std::printf(
+        "generated tracks of seeds %llu to %llu: %d of %d won, %.1f s on average, slowest %.1f s "
+        "(seed %llu)\n",
+        static_cast<unsigned long long>(first), static_cast<unsigned long long>(last), won,
+        perShard, won ? total / won : 0.0, slowest, static_cast<unsigned long long>(slowestSeed));
 }
+
+INSTANTIATE_TEST_SUITE_P(TheHundredSeeds, GeneratedTracks, ::testing::Range(0, kGeneratedShards),
+                         [](const ::testing::TestParamInfo<int>& shard) {
+                             const int perShard = kGeneratedSeeds / kGeneratedShards;
+                             return "Seeds" + std::to_string(shard.param * perShard + 1) + "To" +
+                                    std::to_string((shard.param + 1) * perShard);
+                         });
 
 /// The classic list as a new player meets it, played by both bots: holding
 /// alone wins the first levels; from level 5 on, at least half of the levels
