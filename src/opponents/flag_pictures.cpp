@@ -273,8 +273,15 @@ bool FlagPictures::Load(const std::filesystem::path& file, std::string& error) {
     }
     Clear();
     for (const FlagDesign& design : designs) {
-        const std::vector<uint8_t> pixels = Rasterise(design, kWidth, kHeight);
-        auto texture = eng::Texture::Create(kWidth, kHeight, pixels.data());
+        // Drawn when first shown: a headless run never draws a flag.
+        auto texture = eng::Texture::Deferred(kWidth, kHeight, [design] {
+            eng::Bitmap picture;
+            picture.width = kWidth;
+            picture.height = kHeight;
+            picture.rgba = Rasterise(design, kWidth, kHeight);
+            return picture;
+        });
+        texture->name = "flag " + design.names.front();
         for (const std::string& n : design.names) {
             Library()[n] = eng::Sprite::Create(texture, {0.f, 0.f, 1.f, 1.f}, eng::Vec4(0.f), n);
             Designs()[n] = design;

@@ -2,8 +2,8 @@
 // The nation flags shown on race labels and the home nameplate: pictures
 // drawn by the game from flag designs authored in flags.json (fields,
 // stripes, discs, stars, bars and diagonals in the flag's own 0..1 frame),
-// rasterised once at start-up into small textures and looked up by the
-// sprite names of the nation list. Main thread; read-only after loading.
+// read at start-up into small textures, each rasterised when first shown,
+// and looked up by the sprite names of the nation list. Main thread; read-only after loading.
 
 #include <filesystem>
 #include <map>

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -37,10 +38,34 @@ float SegmentDistance(eng::Vec2 p, eng::Vec2 a, eng::Vec2 b) {
     return std::sqrt(d.x * d.x + d.y * d.y);
 }
 
-eng::SpriteRef MakeSprite(eng::Bitmap bitmap, const std::string& name) {
-    auto texture = eng::Texture::FromBitmap(std::move(bitmap));
+/// A sprite over a w × h picture that `draw` makes when it is first shown.
+eng::SpriteRef MakeSprite(int w, int h, std::function<eng::Bitmap()> draw,
+                          const std::string& name) {
+    auto texture = eng::Texture::Deferred(w, h, std::move(draw));
     texture->name = name;
     return eng::Sprite::Create(texture, {0.f, 0.f, 1.f, 1.f}, eng::Vec4(0.f), name);
+}
+
+/// Where the picture of an outline lies: its texel size, and its lower-left
+/// corner and size in map coordinates.
+struct OutlineFrame {
+    eng::Vec2 lo{0.f}, hi{0.f};  ///< the outline's bounds
+    int w = 1, h = 1;
+    eng::Vec2 min{0.f}, size{0.f};
+};
+
+OutlineFrame FrameOf(const std::vector<eng::Vec2>& outline, float d) {
+    OutlineFrame f;
+    f.lo = f.hi = outline.front();
+    for (const eng::Vec2& p : outline) {
+        f.lo = {std::min(f.lo.x, p.x), std::min(f.lo.y, p.y)};
+        f.hi = {std::max(f.hi.x, p.x), std::max(f.hi.y, p.y)};
+    }
+    f.w = static_cast<int>(std::ceil((f.hi.x - f.lo.x) * d + 2.f * kPad));
+    f.h = static_cast<int>(std::ceil((f.hi.y - f.lo.y) * d + 2.f * kPad));
+    f.min = {f.lo.x - kPad / d, f.hi.y + kPad / d - static_cast<float>(f.h) / d};
+    f.size = {static_cast<float>(f.w) / d, static_cast<float>(f.h) / d};
+    return f;
 }
 
 /// One outline as a picture placed in map coordinates (with its shadow).
@@ -54,8 +79,16 @@ eng::Image* PlaceOutline(const std::string& name, eng::Transform* parent,
     }
     const float side = std::max(hi.x - lo.x, hi.y - lo.y);
     const float density = std::clamp(kMaxPictureSide / std::max(side, 1.f), 1.f, 3.f);
-    eng::Vec2 min{0.f}, size{0.f};
-    eng::SpriteRef sprite = MakeSprite(RasteriseOutline(outline, density, min, size), name);
+    const OutlineFrame frame = FrameOf(outline, density);
+    const eng::Vec2 min = frame.min, size = frame.size;
+    // The picture is drawn when the map is first shown.
+    eng::SpriteRef sprite = MakeSprite(
+        frame.w, frame.h,
+        [outline, density] {
+            eng::Vec2 at{0.f}, extent{0.f};
+            return RasteriseOutline(outline, density, at, extent);
+        },
+        name);
 
     eng::GameObject* holder = eng::CreateUiObject(name, parent);
     eng::RectTransform* rect = eng::EnsureRectTransform(*holder);
@@ -107,19 +140,15 @@ void LayoutReward(eng::RectTransform* reward, float spacing) {
 
 eng::Bitmap RasteriseOutline(const std::vector<eng::Vec2>& outline, float d, eng::Vec2& min,
                              eng::Vec2& size) {
-    eng::Vec2 lo = outline.front(), hi = outline.front();
-    for (const eng::Vec2& p : outline) {
-        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
-        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
-    }
-    const int w = static_cast<int>(std::ceil((hi.x - lo.x) * d + 2.f * kPad));
-    const int h = static_cast<int>(std::ceil((hi.y - lo.y) * d + 2.f * kPad));
+    const OutlineFrame frame = FrameOf(outline, d);
+    const eng::Vec2 lo = frame.lo, hi = frame.hi;
+    const int w = frame.w, h = frame.h;
     std::vector<eng::Vec2> px;
     px.reserve(outline.size());
     for (const eng::Vec2& p : outline)
         px.push_back({(p.x - lo.x) * d + kPad, (hi.y - p.y) * d + kPad});
-    min = {lo.x - kPad / d, hi.y + kPad / d - static_cast<float>(h) / d};
-    size = {static_cast<float>(w) / d, static_cast<float>(h) / d};
+    min = frame.min;
+    size = frame.size;
 
     std::vector<float> cover(static_cast<size_t>(w) * static_cast<size_t>(h), 0.f);
     std::vector<float> shore(cover.size(), 0.f);
@@ -182,13 +211,18 @@ eng::Bitmap RasteriseOutline(const std::vector<eng::Vec2>& outline, float d, eng
 eng::SpriteRef TickSprite() {
     static eng::SpriteRef sprite;
     if (sprite) return sprite;
-    VectorCanvas c(96);
-    c.Fill(VectorCanvas::Circle({50, 50}, 40), kGo);
-    c.Fill(VectorCanvas::Ring({50, 50}, 40, 6), eng::Color::White());
-    c.Fill(VectorCanvas::Capsule({30, 52}, {44, 66}, 7), eng::Color::White());
-    c.Fill(VectorCanvas::Capsule({44, 66}, {71, 36}, 7), eng::Color::White());
-    c.DropShadow(4.f, {0.f, 3.f}, 0.35f);
-    sprite = MakeSprite(c.Take(), "MapTick");
+    sprite = MakeSprite(
+        96, 96,
+        [] {
+            VectorCanvas c(96);
+            c.Fill(VectorCanvas::Circle({50, 50}, 40), kGo);
+            c.Fill(VectorCanvas::Ring({50, 50}, 40, 6), eng::Color::White());
+            c.Fill(VectorCanvas::Capsule({30, 52}, {44, 66}, 7), eng::Color::White());
+            c.Fill(VectorCanvas::Capsule({44, 66}, {71, 36}, 7), eng::Color::White());
+            c.DropShadow(4.f, {0.f, 3.f}, 0.35f);
+            return c.Take();
+        },
+        "MapTick");
     return sprite;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The tournament page's world map drawn by the game: every outline of the
-// map rasterised once into its own picture (anti-aliased fill, a darker
-// shore line), the land without a nation in a quiet tone, each nation's
-// territory with its flag and a tick for a conquest, all under one map
-// element that the page moves and scales. Colours follow the look.
+// map rasterised once, when the map is first shown, into its own picture
+// (anti-aliased fill, a darker shore line), the land without a nation in a quiet tone, each
+// nation's territory with its flag and a tick for a conquest, all under one map element that the
+// page moves and scales. Colours follow the look.
 
 #include <vector>
 

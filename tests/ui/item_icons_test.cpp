@@ -1,8 +1,9 @@
 // The icons the game draws for the catalogue's items: every item of the
 // shipped catalogue gets a picture of its own look (no two looks of a kind
 // share a picture, none is blank), a flag's icon carries its design's
-// colours, and a flag drawn before the designs are read is drawn again
-// once they are.
+// colours, a flag drawn before the designs are read is drawn again once
+// they are, and an icon or a nation's flag drawn only when first shown is
+// the picture drawn at once.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -82,15 +83,36 @@ TEST_F(ItemIconsTest, EveryItemOfTheCatalogueHasAPictureOfItsOwnLook) {
             ASSERT_NE(icon, nullptr);
             const eng::Bitmap& pixels = Pixels(icon);
             EXPECT_EQ(pixels.width, game::kItemIconPixels);
-                pixels.SavePng(std::string("/tmp/icons/") + std::string(game::ToString(kind)) +
-                               "_" + std::to_string(&item - &content.assets.ItemsOf(kind)[0]) +
-                               ".png");
             EXPECT_GT(OpaqueShare(pixels), 0.1);               // something is drawn
             EXPECT_EQ(game::ItemIconSprite(*item), icon);      // drawn once, then shared
             if (kind == UnlockableContentType::CAR) continue;  // cars share the silhouette
             const auto [it, fresh] = seen.emplace(pixels.rgba, item->name);
             EXPECT_TRUE(fresh) << "same picture as " << it->second;
         }
+    }
+}
+
+TEST_F(ItemIconsTest, PicturesDrawnWhenFirstShownAreThoseDrawnAtOnce) {
+    LoadFlagDesigns();
+    for (UnlockableContentType kind :
+         {UnlockableContentType::BODY, UnlockableContentType::WHEEL, UnlockableContentType::FLAG,
+          UnlockableContentType::FX, UnlockableContentType::CAR})
+        for (const auto& item : content.assets.ItemsOf(kind)) {
+            SCOPED_TRACE(item->name);
+            EXPECT_EQ(Pixels(game::ItemIconSprite(*item)).rgba, game::DrawItemIcon(*item).rgba);
+        }
+    std::set<const eng::Texture*> seen;  // designs may share a picture
+    for (const auto& nation : content.assets.listNationInfos) {
+        SCOPED_TRACE(nation.name);
+        const eng::SpriteRef flag = game::FlagPictures::Find(nation.flagSprite.name);
+        const game::FlagDesign* design = game::FlagPictures::FindDesign(nation.flagSprite.name);
+        ASSERT_TRUE(flag && design);
+        if (seen.insert(flag->texture.get()).second) {
+            EXPECT_FALSE(flag->texture->drawn()) << "drawn before anything showed it";
+        }
+        EXPECT_EQ(Pixels(flag).rgba,
+                  game::FlagPictures::Rasterise(*design, game::FlagPictures::kWidth,
+                                                game::FlagPictures::kHeight));
     }
 }
 

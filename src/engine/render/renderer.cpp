@@ -23,6 +23,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/screen.h"
+#include "engine/render/texture.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/virtual_camera.h"
 #include "engine/render/window.h"
@@ -275,6 +276,7 @@ void Renderer::Render() {
         for (const std::string& path : requests) WriteScreenshot(path);
     }
     m_window.SwapBuffers();
+    if (m_drawAheadMs > 0.0) Texture::DrawPending(m_drawAheadMs);
 }
 
 namespace {

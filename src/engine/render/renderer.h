@@ -56,6 +56,12 @@ public:
     /// driver refuses a multisampled target (logged once).
     void SetMultisampling(int samples) { m_samples = samples; }
     int multisampling() const { return m_samples; }
+    /// Wall time each frame may spend, after its swap, drawing deferred
+    /// textures ahead of their first use (Texture::DrawPending), so a screen
+    /// that opens finds its pictures drawn; 0 draws each only when first
+    /// drawn with. 3 ms by default.
+    void SetDrawAheadBudget(double ms) { m_drawAheadMs = ms; }
+    double drawAheadBudget() const { return m_drawAheadMs; }
     /// Writes the next rendered frame to `path` as PNG.
     void RequestScreenshot(std::string path);
     /// Path written by the last screenshot, empty before the first.
@@ -95,6 +101,7 @@ private:
     bool m_ready = false;
     bool m_shutDown = false;
     int m_samples = 4;
+    double m_drawAheadMs = 3.0;
 };
 
 }  // namespace eng

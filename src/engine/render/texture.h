@@ -5,9 +5,12 @@
 // texture after a change. A file that is missing or cannot be decoded logs
 // one error naming the file and gives a plain white 1×1 texture instead.
 // Textures are shared through std::shared_ptr; destroying one with a GL
-// copy hands the GL name to the renderer for deletion.
+// copy hands the GL name to the renderer for deletion. A deferred texture
+// knows its size at once and draws its pixels only when they are first
+// needed, so pictures a run never shows (all of them, headless) cost nothing.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +37,22 @@ public:
     static std::shared_ptr<Texture> Load(const std::string& path);
     /// The shared plain white 1×1 texture (what "no texture" draws with).
     static const std::shared_ptr<Texture>& White();
+    /// A width × height texture whose pixels `draw` makes the first time
+    /// they are needed: the renderer's first draw with it, bitmap(), an edit,
+    /// EnsureDrawn(), or DrawPending ahead of all that. `draw` returns
+    /// width × height pixels (it asserts otherwise and keeps what it got;
+    /// an empty picture becomes white 1×1). Non-positive sizes assert.
+    static std::shared_ptr<Texture> Deferred(int width, int height, std::function<Bitmap()> draw);
+    /// Draws deferred textures still waiting, the oldest first, until
+    /// `budgetMs` of wall time has gone (at least one when any waits);
+    /// returns how many it drew. A windowed game calls it once a frame so
+    /// that its pictures are ready before a screen first shows them.
+    static int DrawPending(double budgetMs);
+    /// Deferred textures alive whose pixels are not drawn yet.
+    static int PendingCount();
+    /// Deferred textures drawn so far in this process (a run that shows no
+    /// picture keeps it unchanged).
+    static int64_t DeferredDrawCount();
 
     ~Texture();
     Texture(const Texture&) = delete;
@@ -45,7 +64,17 @@ public:
 
     int width() const { return m_bitmap.width; }
     int height() const { return m_bitmap.height; }
-    const Bitmap& bitmap() const { return m_bitmap; }
+    /// The pixels (drawn first when the texture is deferred and not drawn yet).
+    const Bitmap& bitmap() const {
+        EnsureDrawn();
+        return m_bitmap;
+    }
+    /// False while a deferred texture's pixels are not drawn yet.
+    bool drawn() const { return !m_draw; }
+    /// Draws a deferred texture's pixels now; nothing for any other.
+    void EnsureDrawn() const {
+        if (m_draw) DrawNow();
+    }
     /// True when this stands in for a file that could not be loaded.
     bool isFallback() const { return m_fallback; }
 
@@ -59,14 +88,17 @@ public:
 private:
     friend class internal::GpuTextures;
     Texture() = default;
+    void DrawNow() const;
 
-    Bitmap m_bitmap;
+    // A deferred texture holds its declared size (transparent) until drawn.
+    mutable Bitmap m_bitmap;
+    mutable std::function<Bitmap()> m_draw;
     bool m_fallback = false;
     // GL side, handled by the renderer.
     uint32_t m_gpuContext = 0;  // context m_glName belongs to
     uint32_t m_glName = 0;
-    bool m_sizeChanged = true;
-    int m_dirtyY0 = 0, m_dirtyY1 = 0;  // rows [y0, y1) to upload
+    mutable bool m_sizeChanged = true;
+    mutable int m_dirtyY0 = 0, m_dirtyY1 = 0;  // rows [y0, y1) to upload
     FilterMode m_uploadedFilter = FilterMode::Bilinear;
     WrapMode m_uploadedWrap = WrapMode::Clamp;
 };

@@ -198,6 +198,13 @@ std::string IconKey(const UnlockableContentScriptable& item) {
     return std::string(ToString(item.contentType)) + ":" + ContentName(item);
 }
 
+/// Whether the whole look of `item` is known now: a design flag's design may
+/// be read after the first screens are built (a one-texel picture says so).
+bool LookKnown(const UnlockableContentScriptable& item) {
+    return item.contentType != UnlockableContentType::FLAG ||
+           !FlagPicture(ContentName(item), 1, 1).empty();
+}
+
 }  // namespace
 
 bool DrawNextItemIcon() {
@@ -206,12 +213,15 @@ bool DrawNextItemIcon() {
     for (UnlockableContentType type :
          {UnlockableContentType::BODY, UnlockableContentType::WHEEL, UnlockableContentType::FLAG,
           UnlockableContentType::FX, UnlockableContentType::CAR})
-        for (const UnlockableContentPtr& item : assets->ItemsOf(type))
-            if (item && !IconCache().count(IconKey(*item))) {
-                ItemIconSprite(*item);
-                // A flag whose design is not known yet stays undrawn: give up on it.
-                return IconCache().count(IconKey(*item)) > 0;
-            }
+        for (const UnlockableContentPtr& item : assets->ItemsOf(type)) {
+            if (!item) continue;
+            const auto it = IconCache().find(IconKey(*item));
+            if (it != IconCache().end() && it->second->texture->drawn()) continue;
+            const eng::SpriteRef sprite = ItemIconSprite(*item);
+            sprite->texture->EnsureDrawn();
+            // A flag whose design is not known yet stays undrawn: give up on it.
+            return IconCache().count(IconKey(*item)) > 0;
+        }
     return false;
 }
 
@@ -220,12 +230,16 @@ eng::SpriteRef ItemIconSprite(const UnlockableContentScriptable& item) {
     auto& cache = IconCache();
     const std::string key = IconKey(item);
     if (const auto it = cache.find(key); it != cache.end()) return it->second;
-    bool complete = true;
-    auto texture = eng::Texture::FromBitmap(DrawItemIcon(item, &complete));
+    // Drawn when first shown: only the type and the look's name are kept for it.
+    UnlockableContentScriptable look;
+    look.contentType = item.contentType;
+    look.contentToLoad = item.contentToLoad;
+    auto texture = eng::Texture::Deferred(kItemIconPixels, kItemIconPixels,
+                                          [look = std::move(look)] { return DrawItemIcon(look); });
     texture->name = key;
     eng::SpriteRef sprite = eng::Sprite::Create(texture, {0.f, 0.f, 1.f, 1.f}, eng::Vec4(0.f), key);
-    // A design flag drawn before its design was read is drawn again later.
-    if (complete) cache[key] = sprite;
+    // A design flag asked for before its design was read is made again later.
+    if (LookKnown(item)) cache[key] = sprite;
     return sprite;
 }
 

@@ -3,8 +3,8 @@
 // item puts on the car: a body paint is the car in that paint, a wheel its
 // tyre, rim and spokes, a flag its cloth waving on a pole, a trail effect a
 // sweep of its specks behind a wheel, a car its silhouette. Each icon is
-// rasterised once, on first use, and shared by every screen (the shop's item
-// buttons, the item unlock popups).
+// made once and shared by every screen (the shop's item buttons, the item
+// unlock popups); its pixels are drawn when it is first shown.
 
 #include <string>
 
@@ -25,9 +25,10 @@ eng::SpriteRef ItemIconSprite(const UnlockableContentScriptable& item);
 /// `complete` (if given) is false when part of the look is not known yet.
 eng::Bitmap DrawItemIcon(const UnlockableContentScriptable& item, bool* complete = nullptr);
 
-/// Draws the next icon of the live catalogue not drawn yet (one per call);
-/// false once every icon is drawn. Screens call it once a frame while idle,
-/// so that opening the shop finds every icon ready.
+/// Draws the pixels of the next icon of the live catalogue not drawn yet (one
+/// per call); false once every icon is drawn. Screens call it once a frame
+/// while idle in a windowed run, so that opening the shop finds every icon
+/// ready.
 bool DrawNextItemIcon();
 
 /// Icon side in texels.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -159,18 +160,16 @@ void DrawHand(VC& c) {
     for (float x : {56.f, 66.f}) c.Fill(VC::Capsule({x, 52}, {x, 62}, 6), Hex(0xFFFFFF));
 }
 
-eng::SpriteRef MakeSprite(eng::Bitmap bitmap, const std::string& name,
+/// A sprite over the whole of a px × px picture that `draw` makes when it is
+/// first shown (or read).
+eng::SpriteRef MakeSprite(int px, std::function<eng::Bitmap()> draw, const std::string& name,
                           eng::Vec4 border = eng::Vec4(0.f)) {
-    auto texture = eng::Texture::FromBitmap(std::move(bitmap));
+    auto texture = eng::Texture::Deferred(px, px, std::move(draw));
     texture->name = name;
     return eng::Sprite::Create(texture, {0.f, 0.f, 1.f, 1.f}, border, name);
 }
 
-}  // namespace
-
-eng::SpriteRef IconSprite(Icon icon) {
-    static std::map<Icon, eng::SpriteRef> cache;
-    if (const auto it = cache.find(icon); it != cache.end()) return it->second;
+eng::Bitmap DrawIcon(Icon icon) {
     VectorCanvas c(kIconPixels);
     switch (icon) {
         case Icon::Coin:
@@ -220,7 +219,16 @@ eng::SpriteRef IconSprite(Icon icon) {
             break;
     }
     c.DropShadow(5.f, {0.f, 3.f}, 0.45f);
-    return cache[icon] = MakeSprite(c.Take(), "icon");
+    return c.Take();
+}
+
+}  // namespace
+
+eng::SpriteRef IconSprite(Icon icon) {
+    static std::map<Icon, eng::SpriteRef> cache;
+    if (const auto it = cache.find(icon); it != cache.end()) return it->second;
+    return cache[icon] = MakeSprite(
+               kIconPixels, [icon] { return DrawIcon(icon); }, "icon");
 }
 
 namespace {
@@ -229,13 +237,16 @@ eng::SpriteRef MakeCard(float radius, bool shadow) {
     const float margin = shadow ? kShadowMargin : 0.f;
     const float side = 2.f * (radius + margin) + 8.f;
     const int px = static_cast<int>(std::ceil(side));
-    VectorCanvas c(px);
-    const float unit = 100.f / static_cast<float>(px);  // unit-box units per texel
-    const float m = margin * unit;
-    c.Fill(VC::RoundRect({m, m}, {100.f - m, 100.f - m}, radius * unit), eng::Color::White());
-    if (shadow) c.DropShadow(margin * unit * 0.8f, {0.f, margin * unit * 0.35f}, 0.5f);
+    const auto draw = [px, margin, radius, shadow] {
+        VectorCanvas c(px);
+        const float unit = 100.f / static_cast<float>(px);  // unit-box units per texel
+        const float m = margin * unit;
+        c.Fill(VC::RoundRect({m, m}, {100.f - m, 100.f - m}, radius * unit), eng::Color::White());
+        if (shadow) c.DropShadow(margin * unit * 0.8f, {0.f, margin * unit * 0.35f}, 0.5f);
+        return c.Take();
+    };
     const float b = radius + margin;
-    return MakeSprite(c.Take(), shadow ? "card" : "flat-card", eng::Vec4(b, b, b, b));
+    return MakeSprite(px, draw, shadow ? "card" : "flat-card", eng::Vec4(b, b, b, b));
 }
 
 eng::SpriteRef MakeFocusRing(float buttonRadius) {
@@ -244,22 +255,25 @@ eng::SpriteRef MakeFocusRing(float buttonRadius) {
     const float outer = radius + kFocusRingWidth;
     const float side = 2.f * (outer + margin) + 8.f;
     const int px = static_cast<int>(std::ceil(side));
-    VectorCanvas c(px);
-    const float unit = 100.f / static_cast<float>(px);
-    const float m = margin * unit;
-    const float w = kFocusRingWidth * unit;
-    const auto frame = [&](float inset, float r) {
-        return VC::RoundRect({m + inset, m + inset}, {100.f - m - inset, 100.f - m - inset},
-                             std::max(0.f, r) * unit);
+    const auto draw = [px, margin, radius, outer] {
+        VectorCanvas c(px);
+        const float unit = 100.f / static_cast<float>(px);
+        const float m = margin * unit;
+        const float w = kFocusRingWidth * unit;
+        const auto frame = [&](float inset, float r) {
+            return VC::RoundRect({m + inset, m + inset}, {100.f - m - inset, 100.f - m - inset},
+                                 std::max(0.f, r) * unit);
+        };
+        // A dark edge on both sides keeps the white line readable over light cards and the sky.
+        const float edge = 2.5f * unit;
+        c.Fill(VC::Subtract(frame(-edge, outer + 2.5f), frame(w + edge, radius - 2.5f)),
+               Hex(0x17284A, 0.85f));
+        c.Fill(VC::Subtract(frame(0.f, outer), frame(w, radius)), eng::Color::White());
+        c.DropShadow(margin * unit * 0.7f, {0.f, 0.f}, 0.45f);
+        return c.Take();
     };
-    // A dark edge on both sides keeps the white line readable over light cards and the sky.
-    const float edge = 2.5f * unit;
-    c.Fill(VC::Subtract(frame(-edge, outer + 2.5f), frame(w + edge, radius - 2.5f)),
-           Hex(0x17284A, 0.85f));
-    c.Fill(VC::Subtract(frame(0.f, outer), frame(w, radius)), eng::Color::White());
-    c.DropShadow(margin * unit * 0.7f, {0.f, 0.f}, 0.45f);
     const float b = outer + margin;
-    return MakeSprite(c.Take(), "focus-ring", eng::Vec4(b, b, b, b));
+    return MakeSprite(px, draw, "focus-ring", eng::Vec4(b, b, b, b));
 }
 
 }  // namespace

@@ -127,11 +127,7 @@ void DrawCheck(VC& c) {
     c.Fill(VC::Capsule({44, 66}, {72, 36}, 7), kWhiteInk);
 }
 
-}  // namespace
-
-eng::SpriteRef SettingsIconSprite(SettingsIcon icon) {
-    static std::map<SettingsIcon, eng::SpriteRef> cache;
-    if (const auto it = cache.find(icon); it != cache.end()) return it->second;
+eng::Bitmap DrawSettingsIcon(SettingsIcon icon) {
     VectorCanvas c(kIconPixels);
     switch (icon) {
         case SettingsIcon::SoundOn:
@@ -172,7 +168,17 @@ eng::SpriteRef SettingsIconSprite(SettingsIcon icon) {
             break;
     }
     c.DropShadow(5.f, {0.f, 3.f}, 0.45f);
-    auto texture = eng::Texture::FromBitmap(c.Take());
+    return c.Take();
+}
+
+}  // namespace
+
+eng::SpriteRef SettingsIconSprite(SettingsIcon icon) {
+    static std::map<SettingsIcon, eng::SpriteRef> cache;
+    if (const auto it = cache.find(icon); it != cache.end()) return it->second;
+    // Drawn when first shown.
+    auto texture =
+        eng::Texture::Deferred(kIconPixels, kIconPixels, [icon] { return DrawSettingsIcon(icon); });
     texture->name = "settings-icon";
     return cache[icon] =
                eng::Sprite::Create(texture, {0.f, 0.f, 1.f, 1.f}, eng::Vec4(0.f), "settings-icon");

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "engine/core/core.h"
 #include "engine/render/texture.h"
@@ -70,6 +72,67 @@ TEST(Texture, UpdateSubRectIsClippedToTheTexture) {
     texture->UpdateSubRect(-2, -2, 3, 3, red.data());  // only (0, 0) overlaps
     EXPECT_EQ(texture->bitmap().GetPixel(0, 0), Color(1, 0, 0, 1));
     EXPECT_EQ(texture->bitmap().GetPixel(1, 0), Color::Clear());
+}
+
+TEST(DeferredTexture, KnowsItsSizeAtOnceAndDrawsOnceWhenItsPixelsAreFirstNeeded) {
+    const Color red(1, 0, 0, 1), blue(0, 0, 1, 1), green(0, 1, 0, 1);
+    const uint8_t bluePixel[4] = {0, 0, 255, 255};
+    struct Case {
+        const char* need;
+        std::function<void(Texture&)> first;
+        int draws;  // times the drawing ran
+        Color topLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"reading the pixels", [](Texture& t) { (void)t.bitmap(); }, 1, red, red},
+        {"drawing now", [](Texture& t) { t.EnsureDrawn(); }, 1, red, red},
+        {"an edit of one texel", [&](Texture& t) { t.UpdateSubRect(0, 0, 1, 1, bluePixel); }, 1,
+         blue, red},
+        {"new pixels replacing it", [&](Texture& t) { t.SetPixels(Bitmap(3, 2, green)); }, 0, green,
+         green},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.need);
+        int draws = 0;
+        auto texture = Texture::Deferred(3, 2, [&] {
+            ++draws;
+            return Bitmap(3, 2, red);
+        });
+        EXPECT_EQ(texture->width(), 3);
+        EXPECT_EQ(texture->height(), 2);
+        EXPECT_FALSE(texture->drawn());
+        EXPECT_EQ(draws, 0);
+        c.first(*texture);
+        EXPECT_TRUE(texture->drawn());
+        EXPECT_EQ(texture->bitmap().GetPixel(0, 0), c.topLeft);
+        EXPECT_EQ(texture->bitmap().GetPixel(2, 1), c.bottomRight);
+        texture->EnsureDrawn();
+        EXPECT_EQ(draws, c.draws);
+    }
+}
+
+TEST(DeferredTexture, DrawingAheadTakesTheOldestFirstWithinItsBudgetAndSkipsTheGoneAndTheDrawn) {
+    Texture::DrawPending(1e9);  // whatever earlier tests left waiting
+    std::vector<char> order;
+    const auto make = [&](char name, int sleepMs = 0) {
+        return Texture::Deferred(1, 1, [&order, name, sleepMs] {
+            order.push_back(name);
+            std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+            return Bitmap(1, 1, Color::White());
+        });
+    };
+    auto a = make('a', 5), b = make('b'), gone = make('g'), early = make('e'), c = make('c');
+    gone.reset();
+    early->EnsureDrawn();
+    EXPECT_EQ(Texture::PendingCount(), 3);
+    const int64_t drawnBefore = Texture::DeferredDrawCount();
+    EXPECT_EQ(Texture::DrawPending(1.0), 1) << "the first one took the whole budget";
+    EXPECT_EQ(Texture::DrawPending(0.0), 1) << "no budget still draws one";
+    EXPECT_EQ(Texture::DrawPending(1e9), 1);
+    EXPECT_EQ(Texture::DrawPending(1e9), 0);
+    EXPECT_EQ(order, (std::vector<char>{'e', 'a', 'b', 'c'}));
+    EXPECT_EQ(Texture::DeferredDrawCount() - drawnBefore, 3);
+    EXPECT_EQ(Texture::PendingCount(), 0);
 }
 
 TEST(UiBatch, MergesRunsByTextureAndClipAndKeepsSubmissionOrder) {

@@ -8,6 +8,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_settings.h"
+#include "engine/render/texture.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/ui_batch.h"
 
@@ -197,6 +198,24 @@ TEST_F(RenderWindowTest, SkyGradientAndTextureRowsUpTheRightWay) {
     EXPECT_TRUE(ColorNear(At(shot, {250.f, 420.f}), {0.f, 0.f, 0.f})) << "texture bottom row";
     EXPECT_TRUE(ColorNear(At(shot, {270.f, 75.f}), {0.f, 1.f, 0.f})) << "inside the clip";
     EXPECT_FALSE(ColorNear(At(shot, {270.f, 125.f}), {0.f, 1.f, 0.f})) << "outside the clip";
+}
+
+TEST_F(RenderWindowTest,
+       ADeferredPictureShowsInTheFrameThatFirstDrawsItAndIsDrawnAheadWithinTheBudget) {
+    Texture::DrawPending(1e9);  // nothing left over from earlier frames
+    renderer->SetDrawAheadBudget(0.0);
+    auto shown = Texture::Deferred(4, 4, [] { return Bitmap(4, 4, Color(1.f, 0.f, 0.f, 1.f)); });
+    auto later = Texture::Deferred(4, 4, [] { return Bitmap(4, 4, Color(0.f, 0.f, 1.f, 1.f)); });
+    const int overlay = renderer->AddOverlay([&](UiBatch& ui) {
+        ui.DrawQuad(Rect(200.f, 400.f, 100.f, 100.f), Rect(0, 0, 1, 1), Color::White(), shown);
+    });
+    const Bitmap shot = Capture();
+    renderer->RemoveOverlay(overlay);
+    EXPECT_TRUE(ColorNear(At(shot, {250.f, 450.f}), {1.f, 0.f, 0.f})) << "drawn as first shown";
+    EXPECT_FALSE(later->drawn()) << "no drawing ahead without a budget";
+    renderer->SetDrawAheadBudget(3.0);
+    engine.Tick(1.f / 60.f);
+    EXPECT_TRUE(later->drawn()) << "drawn ahead after the frame";
 }
 
 TEST_F(RenderWindowTest, F12AndScreenshotRequestsWritePngs) {

@@ -98,6 +98,7 @@ void GpuMeshes::SubMeshRange(const Mesh& mesh, int subMesh, uintptr_t& byteOffse
 }
 
 void GpuTextures::Bind(Texture& t) {
+    t.EnsureDrawn();  // a deferred picture is drawn the first time it is drawn with
     const uint32_t context = CurrentContextId();
     if (t.m_gpuContext != context) {
         t.m_glName = 0;
