@@ -1,12 +1,20 @@
 // Cost of opening the garage in a real window (SDL's offscreen driver and
 // Mesa), with the home page shown and its level built behind it:
-//   - building the page: the garage's layout, its car buttons and their
-//     icons, and the car preview (frame, stand, camera and the car, wheel
-//     and flag models), in a subtree of their own that is destroyed again;
-//   - the frame that opens the page (the preview shown and dressed, the page
-//     filled, its groups starting to slide in) against frames of the home
-//     page alone, in alternating rounds.
-// Goal: each at most 50 ms, and the opening frame no hitch beyond that.
+//   - the first opening in a fresh game, as a player meets it (the pictures
+//     drawn ahead while the loading screen and the home page showed) and
+//     with nothing drawn ahead (every picture of the page drawn in the frame
+//     that first shows it), each in fresh processes: the frame that opens
+//     the page and the longest frame of its slide-in, against a frame of the
+//     home page of the same process;
+//   - building the page: the garage's layout, its car buttons, and the car
+//     preview (frame, stand, camera and the car, wheel and flag models), in
+//     a subtree of their own that is destroyed again (their pictures are
+//     drawn when first shown, which the openings count);
+//   - reopening it: the frame that opens the page (the preview shown and
+//     dressed, the page filled, its groups starting to slide in) against
+//     frames of the home page alone, in alternating rounds, and the longest
+//     frame of the slide-in.
+// Goal: each at most 50 ms, and no frame of an opening beyond that.
 
 #include <benchmark/benchmark.h>
 
@@ -32,11 +40,13 @@
 #include "ui/main_scene_ui.h"
 
 #include "../bench_game.h"
+#include "first_open.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.f / 60.f;
+bool g_cold = false;  // a first-open run with drawing ahead off
 
 double Ms(Clock::time_point from) {
     return std::chrono::duration<double, std::milli>(Clock::now() - from).count();
@@ -56,7 +66,10 @@ class Game {
               return setup;
           }()) {
         m_game.OpenFromFirstScene();
-        while (game::UiDriver::CurrentPanel() != "MainPanel") Frame();
+        while (game::UiDriver::CurrentPanel() != "MainPanel") {
+            bench::HoldBackDrawingAhead(g_cold);
+            Frame();
+        }
         for (int i = 0; i < 240; ++i) Frame();  // the home page has settled
         game::ApplicationManager::datas()->SetGarageIsUnlocked(true);
         game::ApplicationManager::datas()->SetSoftCurrency(3000);
@@ -73,7 +86,35 @@ Game& TheGame() {
     return game;
 }
 
-double g_buildMs = 0.0, g_openMs = 0.0, g_homeMs = 0.0, g_worstOpenMs = 0.0;
+double g_buildMs = 0.0, g_openMs = 0.0, g_homeMs = 0.0, g_worstOpenMs = 0.0, g_longestMs = 0.0;
+double g_firstOpenMs[2] = {}, g_firstLongestMs[2] = {}, g_firstHomeMs[2] = {};
+
+/// The first opening in fresh processes; `cold`: nothing drawn ahead.
+void FirstOpenings(benchmark::State& state, bool cold) {
+    std::vector<bench::Opening> runs;
+    for (auto _ : state) runs = bench::FirstOpenings(cold, 3);
+    double median = 0.0, largest = 0.0;
+    bench::MedianAndMax(runs, &bench::Opening::openMs, median, largest);
+    state.counters["open_frame_ms"] = g_firstOpenMs[cold] = median;
+    state.counters["worst_open_frame_ms"] = largest;
+    bench::MedianAndMax(runs, &bench::Opening::longestMs, median, largest);
+    state.counters["longest_frame_ms"] = g_firstLongestMs[cold] = median;
+    state.counters["worst_longest_frame_ms"] = largest;
+    bench::MedianAndMax(runs, &bench::Opening::homeMs, median, largest);
+    state.counters["home_frame_ms"] = g_firstHomeMs[cold] = median;
+    double waiting = 0.0;
+    for (const bench::Opening& o : runs) waiting = std::max(waiting, double(o.waiting));
+    state.counters["pictures_waiting"] = waiting;
+    state.counters["runs"] = static_cast<double>(runs.size());
+}
+void BM_FirstOpenGarage(benchmark::State& state) {
+    FirstOpenings(state, false);
+}
+void BM_FirstOpenGarageNothingDrawnAhead(benchmark::State& state) {
+    FirstOpenings(state, true);
+}
+BENCHMARK(BM_FirstOpenGarage)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstOpenGarageNothingDrawnAhead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// Builds a second garage page and preview in a subtree of their own.
 void BM_BuildGarageAndPreview(benchmark::State& state) {
@@ -119,7 +160,12 @@ void BM_OpenGarageFrame(benchmark::State& state) {
         worst = std::max(worst, ms);
         ++opens;
         state.PauseTiming();
-        for (int i = 0; i < 30; ++i) game.Frame();
+        g_longestMs = std::max(g_longestMs, ms);
+        for (int i = 1; i < bench::kOpeningFrames; ++i) {
+            const auto t1 = Clock::now();
+            game.Frame();
+            g_longestMs = std::max(g_longestMs, Ms(t1));
+        }
         game.Ui()->GetPanel<game::GaragePanel>()->HidePanel();
         for (int i = 0; i < 60 && game::UiDriver::CurrentPanel() != "MainPanel"; ++i) game.Frame();
         for (int i = 0; i < 30; ++i) game.Frame();
@@ -131,6 +177,7 @@ void BM_OpenGarageFrame(benchmark::State& state) {
     state.counters["open_frame_ms"] = g_openMs;
     state.counters["home_frame_ms"] = g_homeMs;
     state.counters["worst_open_frame_ms"] = g_worstOpenMs;
+    state.counters["longest_frame_ms"] = g_longestMs;
 }
 
 BENCHMARK(BM_BuildGarageAndPreview)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -139,14 +186,27 @@ BENCHMARK(BM_OpenGarageFrame)->Unit(benchmark::kMillisecond)->Iterations(20);
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (bench::FirstOpenChild(argc, argv, g_cold)) {
+        Game& game = TheGame();
+        bench::PrintOpening(bench::TimeOpening([&] { game.Frame(); },
+                                               [&] { game.Ui()->OpenPanel<game::GaragePanel>(); }));
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     std::printf(
-        "\nbuilding the garage page and the car preview: %.2f ms (goal <= 50 ms)\n"
-        "the frame that opens the garage: %.2f ms on average, %.2f ms at worst, against %.2f ms "
-        "for a frame of the home page (x%.2f; goal: the opening frame <= 50 ms)\n",
-        g_buildMs, g_openMs, g_worstOpenMs, g_homeMs, g_homeMs > 0.0 ? g_openMs / g_homeMs : 0.0);
+        "\nthe first opening of the garage in a fresh game: its frame %.2f ms, the longest frame "
+        "of the opening %.2f ms, against %.2f ms for a frame of the home page (medians of fresh "
+        "processes)\n"
+        "the same with nothing drawn ahead: %.2f ms, longest %.2f ms, against %.2f ms\n"
+        "building the garage page and the car preview: %.2f ms (goal <= 50 ms)\n"
+        "the frame that reopens the garage: %.2f ms on average, %.2f ms at worst, against %.2f ms "
+        "for a frame of the home page (x%.2f); the longest frame of a reopening %.2f ms\n"
+        "(goal: every frame of an opening <= 50 ms)\n",
+        g_firstOpenMs[0], g_firstLongestMs[0], g_firstHomeMs[0], g_firstOpenMs[1],
+        g_firstLongestMs[1], g_firstHomeMs[1], g_buildMs, g_openMs, g_worstOpenMs, g_homeMs,
+        g_homeMs > 0.0 ? g_openMs / g_homeMs : 0.0, g_longestMs);
     benchmark::Shutdown();
     return 0;
 }

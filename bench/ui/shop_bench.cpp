@@ -1,10 +1,16 @@
 // Cost of opening the shop in a real window (SDL's offscreen driver and
-// Mesa), from the home page with the next level built behind it: the frame
-// that opens the page (its item buttons, the car preview dressed in the
-// player's gear, the icons of the page) against a frame of the home page, in
-// alternating rounds, and the first opening of the run, which draws the
-// page's icons too. Also the drawing of every icon of the catalogue afresh,
-// against drawing one; and the frame after an opening (no hitch beyond it).
+// Mesa), from the home page with the next level built behind it:
+//   - the first opening in a fresh game, as a player meets it (the pictures
+//     drawn ahead while the loading screen and the home page showed) and
+//     with nothing drawn ahead (every picture of the page drawn in the frame
+//     that first shows it), each in fresh processes: the frame that opens
+//     the page and the longest frame of its slide-in, against a frame of the
+//     home page of the same process;
+//   - reopening it: the frame that opens the page (its item buttons, the car
+//     preview dressed in the player's gear) against a frame of the home page,
+//     in alternating rounds, and the longest frame of the slide-in;
+//   - the drawing of every icon of the catalogue afresh, against drawing one.
+// Goal: each at most 50 ms, and no frame of an opening beyond that.
 
 #include <benchmark/benchmark.h>
 
@@ -34,10 +40,12 @@
 #include "vehicle/car_controller.h"
 
 #include "../bench_game.h"
+#include "first_open.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+bool g_cold = false;  // a first-open run with drawing ahead off
 constexpr float kFrame = 1.f / 60.f;
 
 double Ms(Clock::time_point t0) {
@@ -60,7 +68,10 @@ class Game {
               return setup;
           }()) {
         m_game.OpenFromFirstScene();
-        while (!AtHome()) Frame();
+        while (!AtHome()) {
+            bench::HoldBackDrawingAhead(g_cold);
+            Frame();
+        }
         for (int i = 0; i < 180; ++i) Frame();  // the home page's start-up sequence
     }
     void Frame() { m_game.Frame(); }
@@ -70,11 +81,12 @@ class Game {
         return game::UiDriver::CurrentPanel() == "MainPanel" && gm && gm->currentLevel &&
                gm->currentLevel->vehicle();
     }
-    /// The frame in which the shop opens, as the home page's button opens it; ms.
+    /// Opens the shop as the home page's button opens it.
+    void StartOpening() { Ui()->OpenPanel(Ui()->FindPanel("ShopPanel"), true, false); }
+    /// The frame in which the shop opens; ms.
     double OpenShop() {
-        game::AUIPanel* shop = Ui()->FindPanel("ShopPanel");
         const auto t0 = Clock::now();
-        Ui()->OpenPanel(shop, true, false);
+        StartOpening();
         Frame();
         return Ms(t0);
     }
@@ -94,38 +106,71 @@ Game& TheGame() {
     return game;
 }
 
-double g_firstOpenMs = -1.0;
+/// The first opening in fresh processes; `cold`: nothing drawn ahead.
+void FirstOpenings(benchmark::State& state, bool cold) {
+    std::vector<bench::Opening> runs;
+    for (auto _ : state) runs = bench::FirstOpenings(cold, 3);
+    double median = 0.0, largest = 0.0;
+    bench::MedianAndMax(runs, &bench::Opening::openMs, median, largest);
+    state.counters["open_frame_ms"] = median;
+    state.counters["worst_open_frame_ms"] = largest;
+    bench::MedianAndMax(runs, &bench::Opening::longestMs, median, largest);
+    state.counters["longest_frame_ms"] = median;
+    state.counters["worst_longest_frame_ms"] = largest;
+    double home = 0.0;
+    bench::MedianAndMax(runs, &bench::Opening::homeMs, home, largest);
+    state.counters["home_frame_ms"] = home;
+    double waiting = 0.0;
+    for (const bench::Opening& o : runs) waiting = std::max(waiting, double(o.waiting));
+    state.counters["pictures_waiting"] = waiting;
+    state.counters["runs"] = static_cast<double>(runs.size());
+}
+void BM_FirstOpenShop(benchmark::State& state) {
+    FirstOpenings(state, false);
+}
+void BM_FirstOpenShopNothingDrawnAhead(benchmark::State& state) {
+    FirstOpenings(state, true);
+}
+BENCHMARK(BM_FirstOpenShop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_FirstOpenShopNothingDrawnAhead)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-/// Openings of the shop against home-page frames, in alternating rounds.
+/// Reopenings of the shop against home-page frames, in alternating rounds.
 void BM_OpenShop(benchmark::State& state) {
     Game& game = TheGame();
-    if (g_firstOpenMs < 0.0) {
-        g_firstOpenMs = game.OpenShop();  // the run's first: the page's icons are drawn too
-        game.CloseShop();
-    }
-    double openMs = 0.0, homeMs = 0.0, afterMs = 0.0;
+    game.OpenShop();  // the first opening of this process is measured above
+    game.CloseShop();
+    double openMs = 0.0, homeMs = 0.0, afterMs = 0.0, longest = 0.0;
     long long rounds = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
         game.Frame();
         homeMs += Ms(t0);
-        openMs += game.OpenShop();
+        const double open = game.OpenShop();
+        openMs += open;
+        longest = std::max(longest, open);
         const auto t1 = Clock::now();
         game.Frame();
-        afterMs += Ms(t1);
+        const double next = Ms(t1);
+        afterMs += next;
+        longest = std::max(longest, next);
         state.PauseTiming();
+        for (int i = 2; i < bench::kOpeningFrames; ++i) {
+            const auto t2 = Clock::now();
+            game.Frame();
+            longest = std::max(longest, Ms(t2));
+        }
         game.CloseShop();
         state.ResumeTiming();
         ++rounds;
     }
     const double n = static_cast<double>(std::max(rounds, 1LL));
-    state.counters["first_open_ms"] = g_firstOpenMs;
     state.counters["open_frame_ms"] = openMs / n;
     state.counters["next_frame_ms"] = afterMs / n;
     state.counters["home_frame_ms"] = homeMs / n;
     state.counters["open_over_home"] = homeMs > 0.0 ? openMs / homeMs : 0.0;
+    state.counters["longest_frame_ms"] = longest;
 }
-BENCHMARK(BM_OpenShop)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_OpenShop)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 /// Every icon of the catalogue drawn afresh, against one icon.
 void BM_DrawEveryIcon(benchmark::State& state) {
@@ -156,4 +201,16 @@ BENCHMARK(BM_DrawEveryIcon)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (bench::FirstOpenChild(argc, argv, g_cold)) {
+        Game& game = TheGame();
+        bench::PrintOpening(
+            bench::TimeOpening([&] { game.Frame(); }, [&] { game.StartOpening(); }));
+        return 0;
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
