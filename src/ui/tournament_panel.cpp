@@ -620,8 +620,10 @@ TournamentPanel* BuildTournamentPanel(eng::Transform* parent, const WorldMap& wo
     PushButton* home = IconButton("TournamentHomeButton", root->transform(), {0.f, 1.f}, 130.f,
                                   {40.f, -190.f}, kSky, Icon::Home);
     eng::GameObject* title =
-        Element("TournamentTitle", root->transform(), {0.5f, 1.f}, {560.f, 120.f}, {0.f, -195.f});
-    ShadowedLabel(title, Strings::Get("tournament.title"), 78, kWhite);
+        Element("TournamentTitle", root->transform(), {0.5f, 1.f}, {560.f, 110.f}, {0.f, -200.f});
+    // On a dark backing as wide as the text, as the conquest counter beside
+    // it, so that the map's flags passing under it do not run into the letters.
+    WorldCaption(title, Strings::Get("tournament.title"), 72);
     eng::GameObject* cups =
         Element("CupCounter", root->transform(), {1.f, 1.f}, {250.f, 110.f}, {-40.f, -200.f});
     CardBackground(cups, kInkSoft, 55.f);
