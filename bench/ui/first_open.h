@@ -28,10 +28,11 @@
 namespace bench {
 
 struct Opening {
-    double homeMs = 0.0;     ///< a frame of the home page, on average
-    double openMs = 0.0;     ///< the frame that opens the page
-    double longestMs = 0.0;  ///< the longest frame of the opening, the first included
-    int waiting = 0;         ///< pictures not drawn yet when the page opened
+    double homeMs = 0.0;         ///< a frame of the home page, on average
+    double longestHomeMs = 0.0;  ///< the longest of as many frames of the home page
+    double openMs = 0.0;         ///< the frame that opens the page
+    double longestMs = 0.0;      ///< the longest frame of the opening, the first included
+    int waiting = 0;             ///< pictures not drawn yet when the page opened
 };
 
 inline constexpr int kOpeningFrames = 40;  ///< frames of an opening (its slide-in and more)
@@ -43,12 +44,14 @@ inline double MsSince(std::chrono::steady_clock::time_point t0) {
 /// Times `homeFrames` frames of the home page, then `open` with the frame
 /// after it and the kOpeningFrames frames of the opening.
 inline Opening TimeOpening(const std::function<void()>& frame, const std::function<void()>& open,
-                           int homeFrames = 10) {
+                           int homeFrames = kOpeningFrames) {
     Opening o;
     for (int i = 0; i < homeFrames; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         frame();
-        o.homeMs += MsSince(t0) / homeFrames;
+        const double ms = MsSince(t0);
+        o.homeMs += ms / homeFrames;
+        o.longestHomeMs = std::max(o.longestHomeMs, ms);
     }
     o.waiting = eng::Texture::PendingCount();
     const auto t0 = std::chrono::steady_clock::now();
@@ -86,8 +89,9 @@ inline void HoldBackDrawingAhead(bool cold) {
 }
 
 inline void PrintOpening(const Opening& o) {
-    std::printf("first-open home_ms=%.3f open_ms=%.3f longest_ms=%.3f waiting=%d\n", o.homeMs,
-                o.openMs, o.longestMs, o.waiting);
+    std::printf(
+        "first-open home_ms=%.3f longest_home_ms=%.3f open_ms=%.3f longest_ms=%.3f waiting=%d\n",
+        o.homeMs, o.longestHomeMs, o.openMs, o.longestMs, o.waiting);
     std::fflush(stdout);
 }
 
@@ -130,8 +134,9 @@ inline std::vector<Opening> FirstOpenings(bool cold, int runs) {
         const size_t at = text.find("first-open ");
         if (at != std::string::npos &&
             std::sscanf(text.c_str() + at,
-                        "first-open home_ms=%lf open_ms=%lf longest_ms=%lf waiting=%d", &o.homeMs,
-                        &o.openMs, &o.longestMs, &o.waiting) == 4)
+                        "first-open home_ms=%lf longest_home_ms=%lf open_ms=%lf longest_ms=%lf "
+                        "waiting=%d",
+                        &o.homeMs, &o.longestHomeMs, &o.openMs, &o.longestMs, &o.waiting) == 5)
             out.push_back(o);
         else
             std::fprintf(stderr, "a first-open run printed no figures\n");

@@ -86,7 +86,8 @@ Game& TheGame() {
     return game;
 }
 
-double g_buildMs = 0.0, g_openMs = 0.0, g_homeMs = 0.0, g_worstOpenMs = 0.0, g_longestMs = 0.0;
+double g_buildMs = 0.0, g_openMs = 0.0, g_homeMs = 0.0, g_worstOpenMs = 0.0, g_longestMs = 0.0,
+       g_longestHomeMs = 0.0;
 double g_firstOpenMs[2] = {}, g_firstLongestMs[2] = {}, g_firstHomeMs[2] = {};
 
 /// The first opening in fresh processes; `cold`: nothing drawn ahead.
@@ -102,6 +103,8 @@ void FirstOpenings(benchmark::State& state, bool cold) {
     state.counters["worst_longest_frame_ms"] = largest;
     bench::MedianAndMax(runs, &bench::Opening::homeMs, median, largest);
     state.counters["home_frame_ms"] = g_firstHomeMs[cold] = median;
+    bench::MedianAndMax(runs, &bench::Opening::longestHomeMs, median, largest);
+    state.counters["longest_home_frame_ms"] = median;
     double waiting = 0.0;
     for (const bench::Opening& o : runs) waiting = std::max(waiting, double(o.waiting));
     state.counters["pictures_waiting"] = waiting;
@@ -149,7 +152,9 @@ void BM_OpenGarageFrame(benchmark::State& state) {
         for (int i = 0; i < 10; ++i) {
             const auto t0 = Clock::now();
             game.Frame();
-            home += Ms(t0);
+            const double ms = Ms(t0);
+            home += ms;
+            g_longestHomeMs = std::max(g_longestHomeMs, ms);
             ++homes;
         }
         const auto t0 = Clock::now();
@@ -178,6 +183,7 @@ void BM_OpenGarageFrame(benchmark::State& state) {
     state.counters["home_frame_ms"] = g_homeMs;
     state.counters["worst_open_frame_ms"] = g_worstOpenMs;
     state.counters["longest_frame_ms"] = g_longestMs;
+    state.counters["longest_home_frame_ms"] = g_longestHomeMs;
 }
 
 BENCHMARK(BM_BuildGarageAndPreview)->Unit(benchmark::kMillisecond)->Iterations(20);
@@ -202,11 +208,12 @@ int main(int argc, char** argv) {
         "the same with nothing drawn ahead: %.2f ms, longest %.2f ms, against %.2f ms\n"
         "building the garage page and the car preview: %.2f ms (goal <= 50 ms)\n"
         "the frame that reopens the garage: %.2f ms on average, %.2f ms at worst, against %.2f ms "
-        "for a frame of the home page (x%.2f); the longest frame of a reopening %.2f ms\n"
+        "for a frame of the home page (x%.2f); the longest frame of a reopening %.2f ms, of the "
+        "home page %.2f ms\n"
         "(goal: every frame of an opening <= 50 ms)\n",
         g_firstOpenMs[0], g_firstLongestMs[0], g_firstHomeMs[0], g_firstOpenMs[1],
         g_firstLongestMs[1], g_firstHomeMs[1], g_buildMs, g_openMs, g_worstOpenMs, g_homeMs,
-        g_homeMs > 0.0 ? g_openMs / g_homeMs : 0.0, g_longestMs);
+        g_homeMs > 0.0 ? g_openMs / g_homeMs : 0.0, g_longestMs, g_longestHomeMs);
     benchmark::Shutdown();
     return 0;
 }

@@ -120,6 +120,8 @@ void FirstOpenings(benchmark::State& state, bool cold) {
     double home = 0.0;
     bench::MedianAndMax(runs, &bench::Opening::homeMs, home, largest);
     state.counters["home_frame_ms"] = home;
+    bench::MedianAndMax(runs, &bench::Opening::longestHomeMs, median, largest);
+    state.counters["longest_home_frame_ms"] = median;
     double waiting = 0.0;
     for (const bench::Opening& o : runs) waiting = std::max(waiting, double(o.waiting));
     state.counters["pictures_waiting"] = waiting;
@@ -139,6 +141,12 @@ void BM_OpenShop(benchmark::State& state) {
     Game& game = TheGame();
     game.OpenShop();  // the first opening of this process is measured above
     game.CloseShop();
+    double longestHome = 0.0;  // the baseline of the longest frame: as many home frames
+    for (int i = 0; i < bench::kOpeningFrames; ++i) {
+        const auto t0 = Clock::now();
+        game.Frame();
+        longestHome = std::max(longestHome, Ms(t0));
+    }
     double openMs = 0.0, homeMs = 0.0, afterMs = 0.0, longest = 0.0;
     long long rounds = 0;
     for (auto _ : state) {
@@ -169,6 +177,7 @@ void BM_OpenShop(benchmark::State& state) {
     state.counters["home_frame_ms"] = homeMs / n;
     state.counters["open_over_home"] = homeMs > 0.0 ? openMs / homeMs : 0.0;
     state.counters["longest_frame_ms"] = longest;
+    state.counters["longest_home_frame_ms"] = longestHome;
 }
 BENCHMARK(BM_OpenShop)->Unit(benchmark::kMillisecond)->Iterations(20);
 
