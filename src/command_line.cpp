@@ -23,6 +23,9 @@ std::string UsageText(const std::string& program) {
            "  --help               show this text and exit\n"
            "  --headless           run without a window or audio device, on a virtual clock\n"
            "                       at 60 frames per second, as fast as the machine allows\n"
+           "  --headless-full      --headless, yet doing what a window does for the picture and\n"
+           "                       the sound (background, camera, tyre tracks, motor sound) that\n"
+           "                       a headless run skips: the game plays the same either way\n"
            "  --frames N           quit cleanly after N frames (saves happen as on a normal quit)\n"
            "  --seed S             seed the random source (an unsigned integer)\n"
            "  --data-dir DIR       keep saves and preferences in DIR instead of\n"
@@ -111,6 +114,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.help = true;
         } else if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--headless-full") {
+            o.headless = true;
+            o.headlessFull = true;
         } else if (a == "--offline") {
             o.offline = true;
         } else if (a == "--start-level") {

@@ -12,6 +12,7 @@ namespace game {
 struct Options {
     bool help = false;
     bool headless = false;            ///< no window, no audio device, virtual clock at 60 fps
+    bool headlessFull = false;        ///< headless, yet doing the work only seen or heard
     int64_t frames = -1;              ///< quit after this many frames (−1 = run until quit)
     std::optional<uint64_t> seed;     ///< random seed (default: from the clock)
     std::string dataDir;              ///< persistent data folder override

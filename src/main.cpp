@@ -119,6 +119,7 @@ int Run(game::Options options) {
 
     game::RuntimeConfig config;
     config.headless = options.headless;
+    config.fullWork = options.headlessFull;
     config.frames = options.frames;
     config.screenshotPath = options.screenshotPath;
     std::string error;

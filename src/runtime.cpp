@@ -39,8 +39,9 @@ std::unique_ptr<Runtime> Runtime::Create(const RuntimeConfig& config, std::strin
     std::unique_ptr<Runtime> rt(new Runtime());
     rt->m_config = config;
     eng::Application::SetHeadless(config.headless);
-    // Nothing is drawn headless: skip work that only changes the picture.
-    eng::Application::SetSkipInvisibleWork(config.headless);
+    // Nothing is drawn or heard headless: skip work that only changes the
+    // picture or the sound (unless asked to do it all, as a check).
+    eng::Application::SetSkipInvisibleWork(config.headless && !config.fullWork);
     rt->m_engine = std::make_unique<eng::Engine>();
 
     if (config.headless) {

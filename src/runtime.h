@@ -31,6 +31,9 @@ namespace game {
 
 struct RuntimeConfig {
     bool headless = false;
+    /// Headless, yet doing the work whose only effect is on screen or in the
+    /// speakers, as a window does (a check that skipping it changes nothing).
+    bool fullWork = false;
     int64_t frames = -1;         ///< quit after this many frames (−1: until quit)
     std::string screenshotPath;  ///< written from the last frame (windowed)
 };

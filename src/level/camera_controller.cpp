@@ -1,5 +1,6 @@
 #include "level/camera_controller.h"
 
+#include "engine/core/application.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/virtual_camera.h"
@@ -13,6 +14,7 @@ void CameraController::Awake() {
 }
 
 void CameraController::LateUpdate() {
+    if (eng::Application::skipsInvisibleWork()) return;  // only the view rides on the rig
     Follow();
 }
 

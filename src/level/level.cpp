@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/game_datas.h"
+#include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody2d.h"
@@ -204,6 +205,9 @@ void Level::PlaceBackground() {
     const GameManager* gm = GameManager::Instance();
     eng::CameraBrain* brain = gm ? gm->cameraBrain.get() : nullptr;
     if (!brain) return;
+    // The background is only seen (sky, layers, clouds, flocks): a run
+    // without a picture does without it, and without its movers each frame.
+    if (eng::Application::skipsInvisibleWork()) return;
     eng::Transform* cameraObject = brain->transform();
     if (cameraObject->childCount() > 0) eng::Destroy(cameraObject->GetChild(0)->gameObject());
     const PlayContent content = CurrentPlayContent();

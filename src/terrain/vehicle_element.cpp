@@ -1,6 +1,7 @@
 #include "terrain/vehicle_element.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/template.h"
 #include "engine/physics/rigidbody2d.h"
@@ -15,6 +16,9 @@ namespace game {
 
 void VehicleElement::Awake() {
     EnviroElement::Awake();
+    // The wheel dust is only seen: nothing to switch on and off each frame
+    // in a run without a picture.
+    if (eng::Application::skipsInvisibleWork()) SetReceivesUpdate(false);
     if (!m_carController) m_carController = GetComponent<CarController>();
     if (currentEnviroType)
         if (const std::optional<EnviroType> type = currentEnviroType()) EnviroSwitch(*type);

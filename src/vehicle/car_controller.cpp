@@ -10,6 +10,7 @@
 
 #include "app/application_manager.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -227,7 +228,7 @@ void CarController::Update() {
     ProbeGround();
     ReadTouch();
     MotorHaptic();
-    MotorSound(1.f);
+    if (!eng::Application::skipsInvisibleWork()) MotorSound(1.f);  // only heard
 }
 
 void CarController::ProbeGround() {

@@ -5,6 +5,7 @@
 
 #include "app/application_manager.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -155,6 +156,7 @@ void CarController::OnEquipUnlockableContent(const UnlockableContentPtr& content
 // --- trails -------------------------------------------------------------------------------
 
 void CarController::CreateTrails() {
+    if (eng::Application::skipsInvisibleWork()) return;  // tyre tracks are only seen
     const GameAssets* assets = ApplicationManager::assets();
     eng::TemplateRef trailTemplate = assets ? assets->wheelTrailPrefab.Get() : nullptr;
     if (!trailTemplate) return;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/application_manager.h"
+#include "engine/core/application.h"
 #include "engine/physics/rigidbody2d.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -32,6 +33,7 @@ void Flag::SetRenderers(eng::MeshRenderer* flagRenderer, eng::MeshRenderer* flag
 }
 
 void Flag::Awake() {
+    if (eng::Application::skipsInvisibleWork()) SetReceivesUpdate(false);  // the wave is only seen
     if (m_flagRenderer && m_flagBarRenderer) return;
     for (eng::MeshRenderer* renderer : GetComponentsInChildren<eng::MeshRenderer>(true)) {
         if (renderer == m_flagRenderer.get() || renderer == m_flagBarRenderer.get()) continue;

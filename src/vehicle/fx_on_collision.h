@@ -33,7 +33,10 @@ public:
     static constexpr float kStayDepthOffset = 1.f;
 
     // --- authored (defaults as created) --------------------------------------------
-    void SetCollisionType(CollisionType type) { m_collisionType = type; }
+    void SetCollisionType(CollisionType type) {
+        m_collisionType = type;
+        SetReceivesCollisionStay(type == CollisionType::Stay);  // the others ignore stays
+    }
     CollisionType collisionType() const { return m_collisionType; }
     /// The relative speed (units/s) a contact must exceed to raise dust.
     void SetMagnitudeForFX(float magnitude) { m_magnitudeForFX = magnitude; }
@@ -47,6 +50,8 @@ public:
     /// Game-clock time of the last check of a lasting contact, s; −1 before the first.
     float lastTime = -1.f;
 
+    void Awake() override { SetReceivesCollisionStay(m_collisionType == CollisionType::Stay); }
+
     // --- physics callbacks ---------------------------------------------------------
     /// Stay: two effects at the first contact point (z ±1, the template's
     /// rotation). Enter: one effect there (z 0, no rotation) when the
@@ -56,7 +61,7 @@ public:
     /// most every kStayInterval s; a check spawns the two effects when the
     /// relative speed exceeds magnitudeForFX and always restarts the interval.
     /// Needs the engine's contact-stay dispatch to be called each step.
-    void OnCollisionStay2D(const eng::Collision2D& collision);
+    void OnCollisionStay2D(const eng::Collision2D& collision) override;
 
 private:
     /// Mud answers only the player's car.

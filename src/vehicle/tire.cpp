@@ -81,6 +81,9 @@ void Tire::Awake() {
 }
 
 void Tire::Start() {
+    // The flattened tyre mesh is all a frame of a tire does: nothing to do
+    // in a run without a picture.
+    if (eng::Application::skipsInvisibleWork()) SetReceivesUpdate(false);
     SetupVertices();
 }
 
@@ -174,6 +177,7 @@ void Tire::FadeOpponentModel() {
 }
 
 void Tire::SetupVertices() {
+    if (eng::Application::skipsInvisibleWork()) return;
     eng::MeshFilter* filter = m_meshFilter.get();
     if (!filter || !filter->sharedMesh()) {
         m_tireMesh.reset();

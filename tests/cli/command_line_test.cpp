@@ -54,7 +54,7 @@ TEST(CommandLineTest, UsageListsEveryOption) {
     const std::string usage = game::UsageText("crestline");
     for (const char* o : {"--help", "--headless", "--frames", "--seed", "--data-dir", "--content-dir", "--offline",
                           "--screenshot", "--start-level", "--bot", "--report", "--ads", "--level", "--press", "--ui", "--record-guide",
-                          "--start-tournament"})
+                          "--start-tournament", "--headless-full"})
         EXPECT_NE(usage.find(o), std::string::npos) << o;
 }
 

@@ -1,13 +1,17 @@
 // The backgrounds in the real game headless: the level puts its world's
 // background under the main camera; the layers wait for the start, then
 // counter their share of the camera's travel while the bot drives; a
-// tournament level slows every layer to 0.7 of its authored speed.
+// tournament level slows every layer to 0.7 of its authored speed. The
+// sessions do what a window does for the picture (as --headless-full does):
+// a plain headless run has no background at all.
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/application_manager.h"
+#include "engine/core/application.h"
 #include "engine/render/camera.h"
 #include "level/environment_looks.h"
 #include "level/level_choice.h"
@@ -17,13 +21,21 @@
 
 namespace {
 
+/// A headless session that still does the work only seen on screen.
+class SeenSession : public test::PlaySession {
+  public:
+    explicit SeenSession(game::LevelPlaySetup setup) : test::PlaySession(std::move(setup)) {
+        eng::Application::SetSkipInvisibleWork(false);
+    }
+};
+
 game::ParallaxManager* Background() {
     eng::Camera* camera = eng::Camera::main();
     return camera ? camera->GetComponentInChildren<game::ParallaxManager>() : nullptr;
 }
 
 TEST(BackgroundPlay, LayersFollowTheCameraOnceTheLevelStarts) {
-    test::PlaySession session({false, "smart", ""});
+    SeenSession session({false, "smart", ""});
     session.OpenFromFirstScene();
     ASSERT_TRUE(session.WaitForLevel(20.0));
     game::ParallaxManager* background = Background();
@@ -57,7 +69,7 @@ TEST(BackgroundPlay, LayersFollowTheCameraOnceTheLevelStarts) {
 }
 
 TEST(BackgroundPlay, ATournamentSlowsEveryLayer) {
-    test::PlaySession session({false, "", ""});
+    SeenSession session({false, "", ""});
     session.OpenFromFirstScene();
     ASSERT_TRUE(session.WaitForLevel(20.0));
     game::GameAssets* assets = game::ApplicationManager::assets();

@@ -23,9 +23,10 @@ public:
     static void Quit();
     static bool isHeadless();
     static void SetHeadless(bool headless);
-    /// Headless game runs set this: work whose only effect is on screen
-    /// (mesh deformation, normals) may be skipped. Off by default, so tests
-    /// of that work see it run.
+    /// Headless game runs set this: work whose only effect is on screen or
+    /// in the speakers (mesh deformation, normals, the background, the
+    /// camera's moves, tyre tracks, motor sound) may be skipped. Off by
+    /// default, so tests of that work see it run.
     static bool skipsInvisibleWork();
     static void SetSkipInvisibleWork(bool skip);
     /// The persistent data folder (set at start-up by main).

@@ -88,6 +88,10 @@ protected:
     /// Back in, it is called after the components already in the list.
     /// Hiding and showing it again does not undo a `false`.
     void SetReceivesUpdate(bool receives);
+    /// A type whose OnCollisionStay2D answers only some of its instances says
+    /// whether this one does: physics builds no per-step collision data for
+    /// an instance that ignores lasting contacts (its handler is not called).
+    void SetReceivesCollisionStay(bool receives) { m_hasCollisionStay = receives; }
 
     /// Engine-private hooks for base classes such as singletons: run right
     /// before Awake and right after OnDestroy, so subclasses need not chain.

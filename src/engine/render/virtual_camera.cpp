@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/render/camera.h"
@@ -83,7 +84,10 @@ VirtualCamera* CameraBrain::ChooseLive() {
     return best;
 }
 
-void CameraBrain::LateUpdate() { ManualUpdate(ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime()); }
+void CameraBrain::LateUpdate() {
+    if (Application::skipsInvisibleWork()) return;  // the view is only seen
+    ManualUpdate(ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime());
+}
 
 void CameraBrain::ManualUpdate(float dt) {
     VirtualCamera* live = ChooseLive();
