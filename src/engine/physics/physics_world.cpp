@@ -434,7 +434,7 @@ void PhysicsWorld::DispatchCallbacks() {
         Deliver(Kind::Enter, p, {p.a, p.a->attachedRigidbody()}, {p.b, p.b->attachedRigidbody()});
     }
     for (const Pair& p : stays) {
-        if (!PairLive(p)) continue;
+        if (!PairLive(p) || !StayHasReceivers(p)) continue;
         Deliver(Kind::Stay, p, {p.a, p.a->attachedRigidbody()}, {p.b, p.b->attachedRigidbody()});
     }
     m_pendingExits.clear();
@@ -450,6 +450,22 @@ void PhysicsWorld::Deliver(Kind kind, const Pair& pair, Side a, Side b) {
     if (!ha || !hb) return;
     if (kind != Kind::Exit && !PairLive(pair)) return;
     DeliverSide(kind, pair.trigger, b, a);
+}
+
+bool PhysicsWorld::StayHasReceivers(const Pair& pair) {
+    for (const Collider2D* collider : {pair.a, pair.b}) {
+        const Rigidbody2D* body = collider->attachedRigidbody();
+        GameObject* objects[2] = {collider->gameObject(), body ? body->gameObject() : nullptr};
+        if (objects[1] == objects[0]) objects[1] = nullptr;
+        for (GameObject* go : objects) {
+            if (!go) continue;
+            for (const auto& c : go->components())
+                if ((pair.trigger ? c->wantsTriggerStay() : c->wantsCollisionStay()) &&
+                    c->isActiveAndEnabled())
+                    return true;
+        }
+    }
+    return false;
 }
 
 void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {

@@ -180,6 +180,10 @@ private:
     void DispatchCallbacks();
     void Deliver(Kind kind, const Pair& pair, Side a, Side b);
     void DeliverSide(Kind kind, bool trigger, Side own, Side other);
+    // Whether a stay of `pair` would reach anyone now (the receivers
+    // DeliverSide would pick on either side); most lasting contacts reach
+    // no one, and skip the delivery.
+    static bool StayHasReceivers(const Pair& pair);
     /// Fills `c` (its contact list reused) for the receiver `own`.
     void MakeCollision(Side own, Side other, bool withContacts, Collision2D& c) const;
     bool PairLive(const Pair& pair) const;

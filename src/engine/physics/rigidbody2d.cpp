@@ -574,8 +574,20 @@ void Rigidbody2D::WriteToTransform() {
     m_syncedPosition = FromB2(bp);
     m_syncedAngle = ba;
     Transform* t = transform();
-    const Vec3 old = t->position();
-    const Quat rot = t->rotation();
+    // The world depth and rotation the transform has now, worked out as its
+    // world matrix would (the same products in the same order) but without
+    // building that matrix: the write below discards it at once.
+    float oldZ;
+    Quat rot;
+    if (const Transform* parent = t->parent()) {
+        const Mat4& m = parent->localToWorldMatrix();
+        const Vec3 p = t->localPosition();
+        oldZ = m[0].z * p.x + m[1].z * p.y + m[2].z * p.z + m[3].z * 1.f;
+        rot = parent->rotation() * t->localRotation();
+    } else {
+        oldZ = t->localPosition().z;
+        rot = t->localRotation();
+    }
     Quat next;
     if (std::abs(rot.x) < 1e-6f && std::abs(rot.y) < 1e-6f) {
         next = RotationZ(ba * kRad2Deg);  // a plain 2D object: no drift from deltas
@@ -585,7 +597,7 @@ void Rigidbody2D::WriteToTransform() {
         internal::PoseOf(*t, p, a);
         next = RotationZ((ba - a) * kRad2Deg) * rot;  // keep tilts about x and y
     }
-    t->SetPositionAndRotation({bp.x, bp.y, old.z}, next);
+    t->SetPositionAndRotation({bp.x, bp.y, oldZ}, next);
 }
 
 }  // namespace eng
