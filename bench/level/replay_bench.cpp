@@ -10,7 +10,9 @@
 //     replay player from the level's creation to its result, against the
 //     time Box2D's own step takes inside that same playback (Box2D's
 //     profile): simulated seconds per wall-clock second, and how far the
-//     replay is from the speed the bare physics of the run would allow.
+//     replay is from the speed the bare physics of the run would allow;
+//     also per second of the thread's own processor time, which a busy
+//     machine (other processes taking turns) does not stretch.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -20,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include <time.h>
 
 #include "engine/physics/physics_world.h"
 #include "level/driving_bot.h"
@@ -31,6 +35,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// Processor time this thread has run, in ns.
+double ThreadCpuNs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
 constexpr float kFrame = bench::BenchGame::kFrame;
 constexpr const char* kPlayLevel = "Level_10";    // the recorder's rounds
 constexpr const char* kReplayLevel = "Level_08";  // about a minute of play
@@ -115,7 +126,7 @@ Game& TheGame() {
 double g_recordedNs = 0.0, g_unrecordedNs = 0.0;
 double g_callNs = 0.0;
 long long g_quietAllocations = -1, g_quietFrames = 0;
-double g_replaySpeed = 0.0, g_replayFrameNs = 0.0, g_stepFrameNs = 0.0;
+double g_replaySpeed = 0.0, g_replayFrameNs = 0.0, g_stepFrameNs = 0.0, g_replayCpuSpeed = 0.0;
 
 /// The recorder's frame and after-frame handlers over frames of play, each
 /// call pair bracketed by the allocation counter.
@@ -209,7 +220,7 @@ void BM_ReplayHeadless(benchmark::State& state) {
     }
     game.bot->SetEnabled(false);  // the replay's touches drive now
     long long frames = 0;
-    double replayNs = 0.0, stepMs = 0.0;
+    double replayNs = 0.0, replayCpuNs = 0.0, stepMs = 0.0;
     int asRecorded = 0, runs = 0;
     for (auto _ : state) {
         eng::GameObject* holder = eng::GameObject::Create("BenchReplay");
@@ -223,6 +234,7 @@ void BM_ReplayHeadless(benchmark::State& state) {
         const game::ReplayPlayer* player = game::ReplayPlayer::Instance();
         game.stepClock->Reset();
         long long played = 0;
+        const double cpu0 = ThreadCpuNs();
         const auto t0 = Clock::now();
         while (!player->finished()) {
             game::ReplayPlayer::BeforeFrame();
@@ -230,6 +242,7 @@ void BM_ReplayHeadless(benchmark::State& state) {
             ++played;
         }
         replayNs += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+        replayCpuNs += ThreadCpuNs() - cpu0;
         stepMs += game.stepClock->ms;
         frames += played;
         asRecorded += game::ReplayPlayer::exitStatus() == 0 ? 1 : 0;
@@ -240,7 +253,9 @@ void BM_ReplayHeadless(benchmark::State& state) {
     g_replayFrameNs = replayNs / static_cast<double>(std::max(frames, 1LL));
     g_stepFrameNs = stepMs * 1e6 / static_cast<double>(std::max(frames, 1LL));
     g_replaySpeed = kFrame * 1e9 / std::max(g_replayFrameNs, 1.0);
+    g_replayCpuSpeed = static_cast<double>(frames) * kFrame * 1e9 / std::max(replayCpuNs, 1.0);
     state.counters["sim_s_per_wall_s"] = g_replaySpeed;
+    state.counters["sim_s_per_cpu_s"] = g_replayCpuSpeed;
     state.counters["frame_us"] = g_replayFrameNs / 1e3;
     state.counters["box2d_step_us"] = g_stepFrameNs / 1e3;
     state.counters["frames_per_run"] = static_cast<double>(frames) / std::max(runs, 1);
@@ -273,5 +288,9 @@ int main(int argc, char** argv) {
             "Box2D step %.2f\n",
             g_replayFrameNs / 1e3, g_replaySpeed, g_stepFrameNs / 1e3,
             kFrame * 1e9 / std::max(g_stepFrameNs, 1.0), g_replayFrameNs / g_stepFrameNs);
+    if (g_replayCpuSpeed > 0.0)
+        std::printf(
+            "replay headless per second of this thread's processor time: %.0f simulated s\n",
+            g_replayCpuSpeed);
     return 0;
 }
