@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
 #include "app/asset_refs.h"
 #include "app/car_datas.h"
 #include "app/enums.h"
+#include "app/mission_goal.h"
 
 namespace game {
 
@@ -27,6 +29,8 @@ struct UnlockableContentScriptable {
     Content contentToLoad;
     CarDatas carDatas;     ///< CAR items only
     int32_t carPrice = 0;  ///< coins; CAR items only
+    /// Mission items: the goal that unlocks them (none for other items).
+    std::optional<MissionGoal> mission;
 
     /// BODY items: the template of the player's currently equipped car item
     /// (a body is paint on that car). Others: contentToLoad if it is a

@@ -301,6 +301,15 @@ UnlockableContentScriptable::Content ReadContentToLoad(const JsonValue& v,
     return link;
 }
 
+MissionGoal ReadMissionGoal(const JsonValue& value) {
+    JsonObject o = value.Object();
+    MissionGoal goal;
+    goal.stat = o["stat"].Enum<MissionStat>(kMissionStatNames);
+    goal.count = static_cast<uint64_t>(o["count"].Int32In(1, 1000000));
+    o.Finish();
+    return goal;
+}
+
 std::vector<UnlockableContentPtr> ReadItems(const JsonValue& array, UnlockableContentType type) {
     std::vector<UnlockableContentPtr> items;
     for (const JsonValue& entry : array.Array(1))
@@ -312,6 +321,17 @@ std::vector<UnlockableContentPtr> ReadItems(const JsonValue& array, UnlockableCo
             item->icon = Sprite(o["icon"]);
             item->claimType = o["claimType"].Enum<ClaimType>(kClaimTypeNames);
             item->contentToLoad = ReadContentToLoad(o["contentToLoad"], type);
+            // A mission item is won by its goal, so it needs one; no other item has one.
+            if (item->claimType == ClaimType::Mission) {
+                if (!o.Has("mission"))
+                    o.value().Fail(
+                        "a \"mission\" goal {\"stat\", \"count\"} for this Mission item (\"" +
+                        item->name + "\")");
+                item->mission = ReadMissionGoal(o["mission"]);
+            } else if (o.Has("mission")) {
+                o["mission"].Fail(
+                    "no \"mission\" here: only items of claimType Mission have a goal");
+            }
             if (type == UnlockableContentType::CAR) {
                 // Its price is the economy's.
                 if (o.Has("carPrice"))

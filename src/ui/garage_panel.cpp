@@ -21,6 +21,7 @@
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/look/look.h"
+#include "ui/mission_rewards.h"
 #include "ui/ui_bot.h"
 #include "ui/ui_burst.h"
 #include "vehicle/car_stats.h"
@@ -159,7 +160,15 @@ void GarageBtn::UpdateBtnStatus() {
         SetActive(m_lockContainer, Coins() < price);
         SetActive(m_purchasableContainer, Coins() >= price);
     } else {
-        if (eng::Text* t = m_priceTxt.get()) t->text.clear();
+        // A mission car shows how far the player is ("12/30").
+        if (eng::Text* t = m_priceTxt.get()) {
+            t->text.clear();
+            if (m_claimType == ClaimType::Mission && m_content->mission)
+                if (const GameDatas* datas = Datas()) {
+                    const MissionProgress p = ProgressOf(datas->savedDatas(), *m_content->mission);
+                    t->text = std::to_string(p.value) + "/" + std::to_string(p.count);
+                }
+        }
         SetActive(m_lockContainer, false);
         SetActive(m_purchasableContainer, false);
     }
@@ -293,6 +302,7 @@ void GaragePanel::SetParts(const Parts& p) {
     m_statBtnContainer = p.statBtnContainer;
     m_blockClickGO = p.blockClickGO;
     m_maxLevelTxt = p.maxLevelTxt;
+    m_claimHintTxt = p.claimHintTxt;
 }
 
 CarPreview* GaragePanel::Preview() const {
@@ -302,6 +312,12 @@ CarPreview* GaragePanel::Preview() const {
 GarageBtn* GaragePanel::garageBtn(int index) const {
     if (index < 0 || index >= static_cast<int>(m_garageBtns.size())) return nullptr;
     return m_garageBtns[static_cast<size_t>(index)].get();
+}
+
+std::string GaragePanel::claimHintText() const {
+    const eng::Text* t = m_claimHintTxt.get();
+    const eng::Transform* box = t ? t->transform()->parent() : nullptr;
+    return t && box && box->gameObject()->activeSelf() ? t->text : std::string();
 }
 
 std::string GaragePanel::carNameText() const {
@@ -414,6 +430,17 @@ void GaragePanel::UpdatePage() {
     PushButton* upgrade = m_upgradeBtn.get();
     PushButton* free = m_freeMoneyRVBtn.get();
     const bool owned = datas->IsContentUnlocked(UnlockableContentType::CAR, c, content->claimType);
+    // How a car that is not sold is had: its mission and progress, or VIP.
+    if (eng::Text* hint = m_claimHintTxt.get()) {
+        std::string text;
+        if (!owned && content->claimType == ClaimType::Mission)
+            text = MissionProgressText(*content, datas->savedDatas());
+        else if (!owned && content->claimType == ClaimType::VIP)
+            text = Strings::Get("garage.vip");
+        hint->text = text;
+        if (eng::Transform* box = hint->transform()->parent())
+            box->gameObject()->SetActive(!text.empty());
+    }
     if (owned) {
         if (hasNext) {
             SetActive(m_statBtnContainer, true);
@@ -707,9 +734,9 @@ GarageBtn* BuildGarageBtn(eng::Transform* parent, int index) {
 /// The car's colour on its button: its model's paint.
 eng::Color CarTint(int index) {
     static const eng::Color kTints[] = {
-        eng::Color::FromHex(0xF28C28), eng::Color::FromHex(0xC9B27C),
-        eng::Color::FromHex(0x7BC043), eng::Color::FromHex(0x2F6FB3),
-        eng::Color::FromHex(0xF5F5F0), eng::Color::FromHex(0xD7263D)};
+        eng::Color::FromHex(0xF28C28), eng::Color::FromHex(0xC9B27C), eng::Color::FromHex(0x7BC043),
+        eng::Color::FromHex(0x2F6FB3), eng::Color::FromHex(0xF5F5F0), eng::Color::FromHex(0xD7263D),
+        eng::Color::FromHex(0xE3A33B), eng::Color::FromHex(0x3FA39A)};
     return kTints[static_cast<size_t>(index) % std::size(kTints)];
 }
 
@@ -790,6 +817,12 @@ GaragePanel* BuildGaragePanel(eng::Transform* parent) {
     eng::Text* maxTxt = ShadowedLabel(maxGo, Strings::Get("garage.max"), 60, kGold);
     maxGo->SetActive(false);
     (void)maxTxt;
+    // Where a mission or VIP car says how it is had (no price there).
+    eng::GameObject* hintGo =
+        Element("GarageClaimHint", right->transform(), {0.5f, 0.5f}, {640.f, 120.f}, {-20.f, 0.f});
+    CardBackground(hintGo, eng::Color{0.f, 0.f, 0.f, 0.5f}, 40.f, false);
+    eng::Text* hintTxt = Label(hintGo, "", 40, kWhite, true);
+    hintGo->SetActive(false);
 
     // The car buttons, two rows at the bottom.
     eng::GameObject* bottom = Element("GarageCars", root->transform(), {0.5f, 0.f}, {1080.f, 400.f},
@@ -818,6 +851,7 @@ GaragePanel* BuildGaragePanel(eng::Transform* parent) {
     parts.statBtnContainer = priceGroup;
     parts.blockClickGO = blocker;
     parts.maxLevelTxt = maxGo->GetComponentInChildren<eng::Text>(true);
+    parts.claimHintTxt = hintTxt;
     page->SetParts(parts);
     return page;
 }

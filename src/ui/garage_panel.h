@@ -142,6 +142,8 @@ class GaragePanel final : public AUIPanel {
         eng::GameObject* statBtnContainer = nullptr;
         eng::GameObject* blockClickGO = nullptr;
         eng::Text* maxLevelTxt = nullptr;  ///< shown instead of the price at the top level
+        /// A mission car's goal and progress, or "VIP only" (its parent is shown with it).
+        eng::Text* claimHintTxt = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -169,6 +171,9 @@ class GaragePanel final : public AUIPanel {
     const std::vector<eng::Handle<GarageBtn>>& garageBtns() const { return m_garageBtns; }
     GarageBtn* garageBtn(int index) const;
     std::string carNameText() const;
+    /// The goal and progress of a mission car not owned, "VIP only" for a
+    /// VIP car not owned; empty when none is shown.
+    std::string claimHintText() const;
     const std::vector<eng::Handle<CarStatGauge>>& gauges() const { return m_statsGaugeArray; }
     PushButton* buyNewCarBtn() const { return m_buyNewCarBtn.get(); }
     PushButton* upgradeBtn() const { return m_upgradeBtn.get(); }
@@ -191,6 +196,7 @@ class GaragePanel final : public AUIPanel {
     eng::Handle<eng::Transform> m_garageBtnParent;
     eng::Handle<eng::Text> m_carNameTxt;
     eng::Handle<eng::Text> m_maxLevelTxt;
+    eng::Handle<eng::Text> m_claimHintTxt;
     std::vector<eng::Handle<CarStatGauge>> m_statsGaugeArray;
     eng::Handle<eng::GameObject> m_statGaugeContainer, m_statBtnContainer, m_blockClickGO;
     std::vector<eng::Handle<GarageBtn>> m_garageBtns;

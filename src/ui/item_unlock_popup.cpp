@@ -53,6 +53,8 @@ void ItemUnlockPopup::SetParts(const Parts& p) {
     m_claimPS = p.claimPS;
     m_icon = p.icon;
     m_itemName = p.itemName;
+    m_title = p.title;
+    m_defaultTitle = p.title ? p.title->text : std::string();
     m_autoEquipBtn = p.autoEquipBtn;
     m_claimRVBtn = p.claimRVBtn;
     m_claimVIPBtn = p.claimVIPBtn;
@@ -131,6 +133,7 @@ void ItemUnlockPopup::Init(ClaimType claimType, const UnlockableContentPtr& cont
     ShowButton(m_claimRVBtn.get(), true);
     ShowButton(m_claimVIPBtn.get(), false);
     m_claimType = claimType;
+    DressForClaimType(claimType);
     const PlayContent play = CurrentPlayContent();
     m_unlockableContentId = content && play.datas ? play.datas->GetContentIndex(content) : -1;
     m_unlockItemType = content ? content->contentType : UnlockableContentType::BODY;
@@ -159,8 +162,29 @@ void ItemUnlockPopup::OnClickEquipBtn() {
     SetAutoEquip(!AutoEquip());
 }
 
+void ItemUnlockPopup::DressForClaimType(ClaimType claimType) {
+    const bool mission = claimType == ClaimType::Mission;
+    if (PushButton* claim = m_claimRVBtn.get()) {
+        claim->SetAdButton(!mission);
+        claim->SetIcon(look::IconSprite(mission ? look::Icon::Flag : look::Icon::Video));
+        claim->SetText(Strings::Get(mission ? "item.mission.claim" : "item.claim"));
+        claim->UpdateInteractableState();
+    }
+    if (PushButton* lose = m_loseItBtn.get())
+        lose->SetText(Strings::Get(mission ? "item.mission.later" : "item.loseit"));
+    if (eng::Text* title = m_title.get())
+        title->text = mission ? Strings::Get("item.mission.title") : m_defaultTitle;
+}
+
 void ItemUnlockPopup::OnClickClaimBtn() {
     if (!CanClick() || m_claimed || m_closing || !m_gate.Pass()) return;
+    if (m_claimType == ClaimType::Mission) {
+        // Won by the mission: no video to watch.
+        UnlockItem();
+        ShowButton(m_claimRVBtn.get(), false);
+        ShowButton(m_loseItBtn.get(), false);
+        return;
+    }
     const eng::Handle<ItemUnlockPopup> self(this);
     const uint64_t serial = m_shownSerial;
     RewardAds::OpenAd(kClaimPlacement, [self, serial] {
@@ -216,7 +240,8 @@ eng::Sequence ItemUnlockPopup::DelayClose(float delay) {
 
 void ItemUnlockPopup::OnClickLoseBtn() {
     if (!CanClick() || m_claimed || m_closing || !m_gate.Pass()) return;
-    RewardAds::OpenPlaqueAd(kLoseInterstitial, 0.f);
+    // A mission reward stays owned: "later" only closes.
+    if (m_claimType != ClaimType::Mission) RewardAds::OpenPlaqueAd(kLoseInterstitial, 0.f);
     LaunchClosePopUp();
 }
 
@@ -370,6 +395,7 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
     parts.claimPS = claimBurst;
     parts.icon = icon;
     parts.itemName = itemName;
+    parts.title = titleText;
     parts.autoEquipBtn = equip;
     parts.claimRVBtn = claim;
     parts.claimVIPBtn = vip;

@@ -10,6 +10,11 @@
 // the UI manager) and then calls Init. A claim runs once: a video answer
 // that arrives after the popup was closed, or a second claim, unlocks
 // nothing more. Layouts: BuildItemUnlockPopup, BuildDailyItemUnlockPopup.
+//
+// A mission reward (claim type Mission) is the player's already: the popup
+// announces it ("Mission complete!"), its claim button takes it without a
+// video (equipping it while the tick is on) and its lose-it button only
+// closes the popup, without an interstitial; the item stays owned.
 
 #include <array>
 #include <functional>
@@ -61,6 +66,7 @@ class ItemUnlockPopup : public AClosablePopup {
         UiBurst* claimPS = nullptr;         ///< may be absent
         eng::Image* icon = nullptr;
         eng::Text* itemName = nullptr;
+        eng::Text* title = nullptr;  ///< may be absent
         PushButton* autoEquipBtn = nullptr;
         PushButton* claimRVBtn = nullptr;
         PushButton* claimVIPBtn = nullptr;  ///< always hidden
@@ -106,6 +112,8 @@ class ItemUnlockPopup : public AClosablePopup {
     eng::Sequence DelayLoseItAppearance();
     eng::Sequence DelayClose(float delay);
     void ShowButton(PushButton* button, bool shown);
+    /// The claim button and texts of the row: free for a mission, else a video.
+    void DressForClaimType(ClaimType claimType);
 
     eng::Handle<eng::RectTransform> m_card;
     eng::Handle<eng::GameObject> m_blockClickGO;
@@ -114,6 +122,8 @@ class ItemUnlockPopup : public AClosablePopup {
     eng::Handle<UiBurst> m_claimPS;
     eng::Handle<eng::Image> m_icon;
     eng::Handle<eng::Text> m_itemName;
+    eng::Handle<eng::Text> m_title;
+    std::string m_defaultTitle;
     eng::Handle<PushButton> m_autoEquipBtn;
     eng::Handle<PushButton> m_claimRVBtn;
     eng::Handle<PushButton> m_claimVIPBtn;

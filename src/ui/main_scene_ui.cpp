@@ -39,6 +39,7 @@
 #include "ui/shop_panel.h"
 #include "ui/win_popup.h"
 #include "ui/try_panel.h"
+#include "ui/mission_rewards.h"
 #include "ui/ui_bot.h"
 #include "vehicle/fx_manager.h"
 
@@ -328,6 +329,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     ui->AddPopup(BuildUnlockTournamentPopup(popups->transform()));
     ui->AddPopup(BuildPausePopup(popups->transform()));
     ui->AddPopup(BuildComfortPopup(popups->transform()));
+    ui->AddPopup(BuildItemUnlockPopup(popups->transform(), false));  // mission rewards
     ui->SetProcessingPopup(BuildProcessingPopup(root->transform()));
 
     eng::GameObject* sceneObject = eng::GameObject::Create("MainSceneManager");
@@ -335,6 +337,7 @@ MainSceneUIManager* BuildMainSceneScreens(const eng::Scene& scene) {
     MainSceneManager* sceneManager = sceneObject->AddComponent<MainSceneManager>();
     sceneManager->SetUIManager(ui);
     sceneManager->gameManager = GameManager::Instance();
+    sceneObject->AddComponent<MissionRewards>()->SetUIManager(ui);
 
     root->SetActive(true);
     sceneObject->SetActive(true);

@@ -24,6 +24,7 @@
 #include "ui/look/item_icons.h"
 #include "ui/look/look.h"
 #include "ui/look/vector_canvas.h"
+#include "ui/mission_rewards.h"
 #include "ui/ui_bot.h"
 #include "ui/ui_burst.h"
 #include "vehicle/sound_manager.h"
@@ -133,6 +134,13 @@ void SkinBtn::SetParts(const Parts& p) {
     m_unlockFx = p.unlockFx;
     m_unlockPS = p.unlockPS;
     m_hopFrame = p.hopFrame;
+    m_missionProgressTxt = p.missionProgressTxt;
+}
+
+std::string SkinBtn::missionProgressText() const {
+    const eng::Text* t = m_missionProgressTxt.get();
+    const eng::Transform* pill = t ? t->transform()->parent() : nullptr;
+    return pill && pill->gameObject()->activeSelf() ? t->text : std::string();
 }
 
 void SkinBtn::Awake() {
@@ -194,6 +202,17 @@ void SkinBtn::UpdateBtnStatus() {
     SetActive(m_rvCache, !owned && m_claimType == ClaimType::RV && AdReady());
     SetActive(m_trophyCache, !owned && m_claimType == ClaimType::Tournament);
     SetActive(m_missionContainer, !owned && m_claimType == ClaimType::Mission);
+    if (eng::Text* progress = m_missionProgressTxt.get()) {
+        const GameDatas* datas = Datas();
+        const bool shown =
+            !owned && m_claimType == ClaimType::Mission && m_content->mission && datas;
+        if (shown) {
+            const MissionProgress p = ProgressOf(datas->savedDatas(), *m_content->mission);
+            progress->text = std::to_string(p.value) + "/" + std::to_string(p.count);
+        }
+        if (eng::Transform* pill = progress->transform()->parent())
+            pill->gameObject()->SetActive(shown);
+    }
     SetActive(m_VIPContainer, !owned && m_claimType == ClaimType::VIP);
     SetActive(m_VIPWeeklyContainer, false);
     SetActive(m_selector, IsEquiped());
@@ -235,9 +254,12 @@ void SkinBtn::OnClickBtn() {
         case ClaimType::Tournament:
             Notice(Strings::Get("shop.hint.tournament"));
             break;
-        case ClaimType::Mission:
-            Notice(Strings::Get("shop.hint.mission"));
+        case ClaimType::Mission: {
+            // The goal and how far the player is: "Win 30 levels — 12/30".
+            const std::string goal = MissionProgressText(*m_content);
+            Notice(goal.empty() ? Strings::Get("shop.hint.mission") : goal);
             break;
+        }
     }
 }
 
@@ -901,6 +923,13 @@ SkinBtn* ShopPanel::CreateButton(const UnlockableContentPtr& item, eng::RectTran
                               kInk, Icon::Trophy);
     parts.missionContainer =
         Badge(name + "Mission", body->transform(), {1.f, 0.f}, {-6.f, 6.f}, 62.f, kInk, Icon::Flag);
+    {
+        eng::GameObject* pill = Element(name + "MissionProgress", body->transform(), {0.5f, 1.f},
+                                        {112.f, 40.f}, {0.f, -6.f});
+        CardBackground(pill, eng::Color{0.f, 0.f, 0.f, 0.55f}, 20.f, false);
+        parts.missionProgressTxt = Label(pill, "", 28, kWhite, true);
+        pill->SetActive(false);
+    }
     parts.VIPContainer = Badge(name + "VIP", body->transform(), {1.f, 0.f}, {-6.f, 6.f}, 62.f,
                                eng::Color::FromHex(0x7B4BD6), Icon::Crown);
     parts.VIPWeeklyContainer = Badge(name + "VIPWeekly", body->transform(), {0.f, 0.f}, {6.f, 6.f},

@@ -80,6 +80,8 @@ class SkinBtn final : public eng::Component {
         eng::GameObject* unlockFx = nullptr;
         UiBurst* unlockPS = nullptr;
         eng::GameObject* hopFrame = nullptr;  ///< the random unlock's highlight
+        /// A mission item's progress ("1/3"); its parent shows with the mission badge.
+        eng::Text* missionProgressTxt = nullptr;
     };
     void SetParts(const Parts& parts);
 
@@ -112,6 +114,8 @@ class SkinBtn final : public eng::Component {
     eng::GameObject* infoContainer() const { return m_infoContainer.get(); }
     eng::GameObject* missionContainer() const { return m_missionContainer.get(); }
     eng::GameObject* VIPContainer() const { return m_VIPContainer.get(); }
+    /// The mission progress shown on the button ("1/3"), empty when hidden.
+    std::string missionProgressText() const;
 
     void Awake() override;
     void OnDestroy() override;
@@ -125,6 +129,7 @@ class SkinBtn final : public eng::Component {
         m_lockContainer, m_missionContainer, m_VIPContainer, m_VIPWeeklyContainer, m_unlockFx,
         m_hopFrame;
     eng::Handle<UiBurst> m_unlockPS;
+    eng::Handle<eng::Text> m_missionProgressTxt;
     int m_itemIndex = 0;
     UnlockableContentPtr m_content;
     UnlockableContentType m_type = UnlockableContentType::BODY;

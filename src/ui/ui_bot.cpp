@@ -31,6 +31,8 @@ std::vector<UiBotRow>& UiBotTable() {
         {"LosePopup", "LoseNoThanksBtn", ""},
         {"DailyItemUnlockPopup", "DailyItemPopUp_NoThanksBtn", "DailyItemPopUp_RV_ClaimBtn"},
         {"DailyItemUnlockPopup", "DailyItemPopUp_NoThanksBtn", ""},
+        // A mission reward is taken (it is free).
+        {"ItemUnlockPopup", "ItemUnlock_StatsPanelType_RV_ClaimBtn", ""},
         // Pages inside panels, before their panel.
         {"GuidePanel", "GuidePlayButton", ""},
         // Panels.

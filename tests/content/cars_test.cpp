@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "../scenario/play_session.h"
 #include "level/level_template_info.h"
@@ -83,6 +86,15 @@ TEST_P(CarOnEveryLevel, TheSmartBotWinsEveryClassicLevelAndTheTopLevelIsFaster) 
                 levelFiveAtZero, top);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllCars, CarOnEveryLevel, ::testing::Range(0, 6));
+/// The number of cars of the shipped catalogue (read before the tests run).
+int CatalogueCarCount() {
+    std::ifstream in(std::string(CRESTLINE_DATA_DIR) + "/catalogue.json");
+    const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    return doc.is_object() && doc.contains("cars") && doc["cars"].is_array()
+               ? static_cast<int>(doc["cars"].size())
+               : 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllCars, CarOnEveryLevel, ::testing::Range(0, CatalogueCarCount()));
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(ShippedContent, LoadsAndSatisfiesTheReaders) {
         ASSERT_FALSE(items.empty()) << "item 0 of every kind is owned from the start";
         for (const auto& item : items) EXPECT_EQ(static_cast<int>(item->contentType), kind);
     }
-    EXPECT_EQ(assets.unlockableRealistCarScriptableArray.size(), 6u);
+    EXPECT_EQ(assets.unlockableRealistCarScriptableArray.size(), 8u);
     for (const auto& car : assets.unlockableRealistCarScriptableArray) {
         ASSERT_EQ(car->carDatas.listCarStats.size(), 2u) << car->name;
         EXPECT_GE(car->carDatas.maxCarStats().listStats.size(),
@@ -131,8 +131,40 @@ TEST(ShippedContent, TheGameStartsWithIt) {
         engine.RunFrames(5);
         EXPECT_TRUE(game::ApplicationManager::isInitialized());
         EXPECT_TRUE(game::ApplicationManager::utcInitialized());
-        EXPECT_EQ(game::ApplicationManager::datas()->carLevels().size(), 6u);
+        EXPECT_EQ(game::ApplicationManager::datas()->carLevels().size(), 8u);
         EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 1.f / 90.f);
+    }
+    eng::DataFolder::SetRoot("/dev/null/no-data-folder");
+    fs::remove_all(saves);
+}
+
+// A save written when the catalogue had six cars keeps its upgrades and
+// owned cars, and gets a level entry for each car added since.
+TEST(ShippedContent, ASaveFromBeforeTheNewCarsGrowsToTheCatalogue) {
+    std::string pattern = (fs::temp_directory_path() / "crestline-content-XXXXXX").string();
+    const fs::path saves = ::mkdtemp(pattern.data());
+    eng::DataFolder::SetRoot(saves);
+    {
+        game::SavedDatas old;
+        old.carLevels = {2, 1, 0, 0, 0, 1};
+        old.unlockedCars = {0, 1, 5};
+        old.selectedCar = 5;
+        old.unlockedBodies = old.unlockedWheels = old.unlockedFlags = old.unlockedFxs = {0};
+        std::ofstream(saves / "product.sav", std::ios::binary) << old.ToStream();
+        eng::Engine engine;
+        ASSERT_TRUE(game::LoadContent(kShipped));
+        game::ApplicationManager::ResetStatics();
+        game::RegisterInitScene();
+        eng::SceneManager::LoadScene("InitScene");
+        engine.RunFrames(5);
+        const game::GameDatas* datas = game::ApplicationManager::datas();
+        ASSERT_TRUE(datas && datas->isLoaded());
+        const size_t cars = game::Authored().assets.unlockableRealistCarScriptableArray.size();
+        std::vector<int32_t> grown = old.carLevels;
+        grown.resize(cars, 0);
+        EXPECT_EQ(datas->carLevels(), grown);
+        EXPECT_EQ(datas->unlockedCars(), old.unlockedCars);
+        EXPECT_EQ(datas->selectedCar(), 5);
     }
     eng::DataFolder::SetRoot("/dev/null/no-data-folder");
     fs::remove_all(saves);
@@ -200,6 +232,21 @@ TEST_F(MalformedContent, EachCaseNamesFilePointerAndExpectation) {
          "/fx: expected at least 1 entry, found 0"},
         {"catalogue.json", [](Json& j) { j["wheels"][1]["claimType"] = "Gift"; },
          "/wheels/1/claimType: expected one of Shop, RV, Tournament, Mission, VIP"},
+        // Mission goals: every mission item has one, no other item does.
+        {"catalogue.json", [](Json& j) { j["cars"][6].erase("mission"); },
+         "/cars/6: expected a \"mission\" goal {\"stat\", \"count\"} for this Mission item "
+         "(\"沙漠赛车\")"},
+        {"catalogue.json", [](Json& j) { j["cars"][6]["mission"]["stat"] = "coins"; },
+         "/cars/6/mission/stat: expected one of levelsWon, tournamentsWon, nationsConquered, "
+         "rank, daysInARow"},
+        {"catalogue.json", [](Json& j) { j["bodies"][14]["mission"]["count"] = 0; },
+         "/bodies/14/mission/count: expected an integer from 1 to 1000000"},
+        {"catalogue.json",
+         [](Json& j) {
+             j["wheels"][2]["mission"] = {{"stat", "rank"}, {"count", 5}};
+         },
+         "/wheels/2/mission: expected no \"mission\" here: only items of claimType Mission have "
+         "a goal"},
         // Prices and rewards: one table, every car priced, none below 0, none set twice.
         {"economy.json", [](Json& j) { j["upgradePricesArray"] = {500}; },
          "/upgradePricesArray: expected at least 2 prices (one per step of carUpgradeCount), "

@@ -14,6 +14,7 @@
 #include "play_session.h"
 #include "screen_pixels.h"
 #include "ui/car_preview.h"
+#include "ui/framework/strings.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/garage_panel.h"
@@ -108,6 +109,49 @@ TEST(GarageWindow, EveryCarStandsInThePreviewOnItsOwnWheels) {
         EXPECT_NEAR(front->transform()->lossyScale().x,
                     layout.frontWheel.tireOuterRadius / game::kWheelModelRadius, 1e-3f)
             << cars[i]->name;
+    }
+}
+
+// The cars not sold, not owned: the mission car's marker with the player's
+// progress on its button and its goal where a price would be; the VIP car's
+// crown and "VIP only" there. Neither offers a buy button.
+TEST(GarageWindow, TheMissionCarShowsItsGoalAndProgressAndTheVIPCarItsBadge) {
+    test::PlaySession session({}, true);
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return game::UiDriver::CurrentPanel() == "MainPanel" && session.car(); }, 30.0));
+    session.datas()->SetGarageIsUnlocked(true);
+    session.datas()->SetTotalLevelDoneCount(12);
+    session.datas()->SetSoftCurrency(50000);  // coins do not buy these
+    game::GaragePanel* garage = game::AUIManager::Current()->OpenPanel<game::GaragePanel>();
+    session.Frames(60);
+    const auto& cars = game::Authored().assets.unlockableRealistCarScriptableArray;
+    for (size_t i = 0; i < cars.size(); ++i) {
+        const game::ClaimType claim = cars[i]->claimType;
+        if (claim != game::ClaimType::Mission && claim != game::ClaimType::VIP) continue;
+        const std::string button = "GaragePanel_GarageBtn" + std::to_string(i);
+        ASSERT_TRUE(game::UiDriver::Press(button)) << button;
+        session.Frames(40);
+        const eng::Bitmap shot = test::CaptureFrame(session, "garage_" + button + ".png");
+        const game::GarageBtn::Status status = garage->garageBtn(static_cast<int>(i))->status();
+        EXPECT_FALSE(status.info || status.lock || status.purchasable) << button;
+        EXPECT_FALSE(garage->buyNewCarBtn()->gameObject()->activeSelf()) << button;
+        EXPECT_GT(Inspect(shot, "GarageClaimHint").white, 100) << button;
+        EXPECT_GT(Inspect(shot, "CarPreviewFrame").tones.size(), 25u) << button;
+        if (claim == game::ClaimType::Mission) {
+            ASSERT_TRUE(cars[i]->mission);
+            const std::string progress = "12/" + std::to_string(cars[i]->mission->count);
+            EXPECT_TRUE(status.mission);
+            EXPECT_EQ(status.text, progress);
+            EXPECT_NE(garage->claimHintText().find(progress), std::string::npos)
+                << garage->claimHintText();
+            EXPECT_GT(Inspect(shot, (button + "Mission").c_str()).white, 50);
+            EXPECT_GT(Inspect(shot, (button + "PriceText").c_str()).gold, 30) << "the progress";
+        } else {
+            EXPECT_TRUE(status.vip);
+            EXPECT_EQ(garage->claimHintText(), game::Strings::Get("garage.vip"));
+            EXPECT_GT(Inspect(shot, (button + "VIP").c_str()).gold, 50);
+        }
     }
 }
 

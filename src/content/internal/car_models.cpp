@@ -436,6 +436,125 @@ CarModel Racer(const std::string& name, const Frame& f) {
     return m;
 }
 
+// --- the desert racer: low and long, open wheel wells, cage over the rear deck -------
+
+CarModel Desert(const std::string& name, const Frame& f) {
+    CarModel m;
+    m.templateName = name;
+    const std::string& n = m.templateName;
+    constexpr float kDepth = 0.76f, kCabinDepth = 0.66f, kBase = -0.1f;
+    // Wide wells round the long-travel wheels.
+    const float arch = f.wheelRadius + 0.08f;
+    const std::vector<Vec2> lower{{1.28f, 0.1f},  {1.18f, 0.22f}, {0.7f, 0.3f},   {0.3f, 0.32f},
+                                  {-0.6f, 0.32f}, {-1.2f, 0.3f},  {-1.26f, 0.12f}};
+    const std::vector<Vec2> cabin{{0.42f, 0.3f}, {0.18f, 0.66f}, {-0.5f, 0.66f}, {-0.62f, 0.3f}};
+    m.shell = Part("Shell",
+                   Merge({ExtrudeAt(Silhouette(f, kBase, arch, lower), kDepth, 0.f, ""),
+                          ExtrudeAt(cabin, kCabinDepth, 0.f, "")},
+                         n + " Shell"),
+                   LitMaterial(n + " Paint", Color::FromHex(0xE3A33B)));
+    auto dark = LitMaterial(n + " Trim", kDarkTrim);
+    const std::vector<Vec2> glass{{0.34f, 0.36f}, {0.16f, 0.61f}, {-0.44f, 0.61f}, {-0.54f, 0.36f}};
+    m.parts.push_back(Part("Glass", ExtrudeAt(glass, kCabinDepth + 0.02f, 0.f, n + " Glass"),
+                           LitMaterial(n + " Glass", Color::FromHex(0x3A4A5A))));
+    // Composite flares over the wells.
+    constexpr float kFlare = 0.06f;
+    std::vector<std::shared_ptr<eng::Mesh>> flares;
+    for (Vec2 wheel : {f.front, f.back}) {
+        const auto [from, to] = FlareRange(wheel, arch, arch + kFlare, kBase, -1.26f, 1.28f);
+        flares.push_back(
+            ExtrudeAt(ArcBand(wheel, arch, arch + kFlare, from, to), kDepth + 0.04f, 0.f, ""));
+    }
+    m.parts.push_back(Part("Flares", Merge(flares, n + " Flares"),
+                           LitMaterial(n + " Flares", Color::FromHex(0x3A3F47))));
+    m.parts.push_back(Part("Stripe",
+                           BoxAt({-0.2f, 0.26f, 0.f}, {1.9f, 0.05f, kDepth + 0.02f}, n + " Stripe"),
+                           LitMaterial(n + " Stripe", Color::FromHex(0xC8421E))));
+    // The cage from the roof down to the tail, one tube on each side and a cross bar.
+    const std::vector<Vec2> tube{{-0.44f, 0.66f}, {-0.5f, 0.66f}, {-1.2f, 0.32f}, {-1.12f, 0.32f}};
+    m.parts.push_back(
+        Part("Cage",
+             Merge({ExtrudeAt(tube, 0.05f, -0.3f, ""), ExtrudeAt(tube, 0.05f, 0.3f, ""),
+                    BoxAt({-1.16f, 0.34f, 0.f}, {0.06f, 0.05f, 0.62f}, "")},
+                   n + " Cage"),
+             dark));
+    // The spare lying on the rear deck, the light bar on the roof.
+    m.parts.push_back(
+        Part("SpareWheel", eng::MeshBuilder::Cylinder(0.2f, 0.1f, 12, n + " SpareWheel"),
+             LitMaterial(n + " SpareWheel", kRubber), {-0.92f, 0.38f, 0.f}, {90.f, 0.f, 0.f}));
+    m.parts.push_back(Part("LightBar",
+                           BoxAt({-0.12f, 0.7f, 0.f}, {0.5f, 0.07f, 0.56f}, n + " LightBar"),
+                           LitMaterial(n + " LightBar", kHeadLight)));
+    m.parts.push_back(
+        Part("SkidPlate",
+             BoxAt({1.25f, 0.06f, 0.f}, {0.1f, 0.06f, kDepth - 0.06f}, n + " SkidPlate"), dark));
+    AddLights(m, {1.22f, 0.16f}, {-1.23f, 0.22f}, kDepth);
+    AddFlagMount(m, {-1.2f, 0.34f}, dark);
+    return m;
+}
+
+// --- the classic pickup: round fenders, tall cab, chrome grille and a wooden bed ----
+
+CarModel Classic(const std::string& name, const Frame& f) {
+    CarModel m;
+    m.templateName = name;
+    const std::string& n = m.templateName;
+    constexpr float kDepth = 0.8f, kCabinDepth = 0.7f, kBase = -0.12f;
+    const float arch = f.wheelRadius + 0.07f;
+    const std::vector<Vec2> lower{{1.2f, 0.1f},   {1.18f, 0.34f},  {1.02f, 0.44f}, {0.2f, 0.46f},
+                                  {0.16f, 0.36f}, {-1.22f, 0.36f}, {-1.24f, 0.12f}};
+    const std::vector<Vec2> cabin{{0.22f, 0.34f}, {0.14f, 0.9f}, {-0.46f, 0.9f}, {-0.5f, 0.34f}};
+    m.shell = Part("Shell",
+                   Merge({ExtrudeAt(Silhouette(f, kBase, arch, lower), kDepth, 0.f, ""),
+                          ExtrudeAt(cabin, kCabinDepth, 0.f, "")},
+                         n + " Shell"),
+                   LitMaterial(n + " Paint", Color::FromHex(0x3FA39A)));
+    auto dark = LitMaterial(n + " Trim", kDarkTrim);
+    auto chrome = LitMaterial(n + " Chrome", kChrome);
+    m.parts.push_back(Part("Roof", BoxAt({-0.16f, 0.92f, 0.f}, {0.66f, 0.05f, 0.72f}, n + " Roof"),
+                           LitMaterial(n + " Roof", Color::FromHex(0xF3E9D2))));
+    const std::vector<Vec2> glass{{0.12f, 0.5f}, {0.08f, 0.82f}, {-0.38f, 0.82f}, {-0.4f, 0.5f}};
+    m.parts.push_back(Part("Glass", ExtrudeAt(glass, kCabinDepth + 0.02f, 0.f, n + " Glass"),
+                           LitMaterial(n + " Glass", kGlass)));
+    // Round fenders standing out of the body, and the running board between them.
+    constexpr float kFender = 0.12f;
+    std::vector<std::shared_ptr<eng::Mesh>> fenders;
+    for (Vec2 wheel : {f.front, f.back}) {
+        const auto [from, to] = FlareRange(wheel, arch, arch + kFender, kBase, -1.24f, 1.22f);
+        fenders.push_back(
+            ExtrudeAt(ArcBand(wheel, arch, arch + kFender, from, to), kDepth + 0.1f, 0.f, ""));
+    }
+    const float boardFrom = f.back.x + arch, boardTo = f.front.x - arch;
+    fenders.push_back(BoxAt({(boardFrom + boardTo) * 0.5f, kBase + 0.03f, 0.f},
+                            {std::max(boardTo - boardFrom, 0.05f), 0.06f, kDepth + 0.1f}, ""));
+    m.parts.push_back(Part("Fenders", Merge(fenders, n + " Fenders"),
+                           LitMaterial(n + " Fenders", Color::FromHex(0x23645E))));
+    m.parts.push_back(
+        Part("Grille", BoxAt({1.2f, 0.27f, 0.f}, {0.05f, 0.28f, 0.44f}, n + " Grille"), chrome));
+    auto lamp = LitMaterial(n + " Lamps", kHeadLight);
+    for (float z : {0.3f, -0.3f})
+        m.parts.push_back(Part(z > 0.f ? "LampLeft" : "LampRight",
+                               eng::MeshBuilder::Sphere(0.075f, 10, 6, n + " Lamp"), lamp,
+                               {1.08f, 0.47f, z}));
+    // The bed: wooden sides and a tail gate.
+    auto wood = LitMaterial(n + " Wood", Color::FromHex(0x9C6B3C));
+    m.parts.push_back(Part("Bed",
+                           Merge({BoxAt({-0.86f, 0.45f, 0.37f}, {0.72f, 0.16f, 0.05f}, ""),
+                                  BoxAt({-0.86f, 0.45f, -0.37f}, {0.72f, 0.16f, 0.05f}, ""),
+                                  BoxAt({-1.22f, 0.45f, 0.f}, {0.04f, 0.16f, 0.78f}, "")},
+                                 n + " Bed"),
+                           wood));
+    m.parts.push_back(Part(
+        "BumperFront",
+        BoxAt({1.24f, 0.08f, 0.f}, {0.06f, 0.08f, kDepth + 0.12f}, n + " BumperFront"), chrome));
+    m.parts.push_back(Part(
+        "BumperRear", BoxAt({-1.26f, 0.1f, 0.f}, {0.06f, 0.08f, kDepth + 0.12f}, n + " BumperRear"),
+        chrome));
+    AddLights(m, {1.17f, 0.2f}, {-1.23f, 0.26f}, kDepth);
+    AddFlagMount(m, {-1.2f, 0.53f}, dark);
+    return m;
+}
+
 /// The half wheelbase the models are drawn for, m.
 constexpr float kNominalHalfBase = 0.88f;
 
@@ -466,9 +585,9 @@ struct Builder {
     const char* name;
     CarModel (*build)(const std::string& name, const Frame&);
 };
-constexpr Builder kBuilders[] = {{"Car_Buggy", Buggy},     {"Car_Jeep", Jeep},
-                                 {"Car_Monster", Monster}, {"Car_Truck", Truck},
-                                 {"Car_Rally", Rally},     {"Car_Racer", Racer}};
+constexpr Builder kBuilders[] = {
+    {"Car_Buggy", Buggy}, {"Car_Jeep", Jeep},   {"Car_Monster", Monster}, {"Car_Truck", Truck},
+    {"Car_Rally", Rally}, {"Car_Racer", Racer}, {"Car_Desert", Desert},   {"Car_Classic", Classic}};
 
 }  // namespace
 

@@ -44,7 +44,9 @@ struct CarModel {
 /// The catalogue's car models: "Car_Buggy" (light and low, open roll
 /// cage), "Car_Jeep" (boxy, fender flares, spare wheel), "Car_Monster"
 /// (tall, lifted body over a frame), "Car_Truck" (heavy pickup with a bed),
-/// "Car_Rally" (long low hatch with a wing), "Car_Racer" (flat sports car).
+/// "Car_Rally" (long low hatch with a wing), "Car_Racer" (flat sports car),
+/// "Car_Desert" (low desert racer, open wells, cage and spare on the rear
+/// deck), "Car_Classic" (vintage pickup, round fenders, wooden bed).
 std::vector<std::string> CarModelNames();
 
 /// The model named `name` (one of CarModelNames()) fitted to `chassis`.
