@@ -19,6 +19,7 @@
 #include "screen_pixels.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/mission_rewards.h"
 #include "ui/shop_panel.h"
 #include "vehicle/trail_effect.h"
 
@@ -113,6 +114,46 @@ TEST(ShopWindow, EachTabShowsTheTitleThePreviewTheTabsTheItemsAndTheRandomUnlock
     eng::FakeInput::TouchEnd(0);
     EXPECT_GT(trail->effect()->GetComponent<eng::ParticleSystem>()->particleCount(), 5)
         << "no sparks behind the car";
+}
+
+// A mission paint on its page: the mission badge and the player's progress
+// on its button; a tap tells the goal with the progress and unlocks nothing.
+TEST(ShopWindow, AMissionItemShowsItsProgressAndATapTellsItsGoal) {
+    test::PlaySession session({}, true);
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.RunUntil(
+        [&] { return game::UiDriver::CurrentPanel() == "MainPanel" && session.car(); }, 20.0));
+    session.datas()->SetNationsDefeated({2});
+    session.Frames(120);
+    ASSERT_TRUE(session.RunUntil([&] { return game::UiDriver::Press("ShopButton"); }, 5.0));
+    ASSERT_TRUE(
+        session.RunUntil([&] { return game::UiDriver::CurrentPanel() == "ShopPanel"; }, 3.0));
+    session.Frames(60);
+    game::ShopPanel* shop = game::AUIManager::Current()->GetPanel<game::ShopPanel>();
+    const game::SkinBtn* mission = nullptr;
+    for (int page = 0; page < 4 && !mission; ++page) {
+        for (const auto& b : shop->skinBtns())
+            if (b && b->claimType() == game::ClaimType::Mission) mission = b.get();
+        if (!mission) {
+            ASSERT_TRUE(game::UiDriver::Press("ShopRightArrow"));
+            session.Frames(20);
+        }
+    }
+    ASSERT_NE(mission, nullptr) << "no mission paint on the body pages";
+    ASSERT_TRUE(mission->content()->mission);
+    const std::string progress = "1/" + std::to_string(mission->content()->mission->count);
+    EXPECT_EQ(mission->missionProgressText(), progress);
+    EXPECT_TRUE(mission->missionContainer()->activeSelf());
+    const std::string name = mission->gameObject()->name;
+    const eng::Bitmap shot = test::CaptureFrame(session, "shop-mission.png");
+    EXPECT_GT(Inspect(shot, (name + "MissionProgress").c_str()).tones.size(), 3u)
+        << "no progress drawn";
+    // What a tap tells the player: the goal with the progress.
+    const std::string notice = game::MissionProgressText(*mission->content());
+    EXPECT_NE(notice.find(progress), std::string::npos) << notice;
+    ASSERT_TRUE(game::UiDriver::Press(name));
+    session.Frames(5);
+    EXPECT_FALSE(session.datas()->IsContentUnlocked(mission->content()));
 }
 
 }  // namespace
