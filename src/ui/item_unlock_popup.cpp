@@ -54,7 +54,8 @@ void ItemUnlockPopup::SetParts(const Parts& p) {
     m_icon = p.icon;
     m_itemName = p.itemName;
     m_title = p.title;
-    m_defaultTitle = p.title ? p.title->text : std::string();
+    m_titleShadow = p.titleShadow;
+    m_titleKey = p.titleKey;
     m_autoEquipBtn = p.autoEquipBtn;
     m_claimRVBtn = p.claimRVBtn;
     m_claimVIPBtn = p.claimVIPBtn;
@@ -172,8 +173,10 @@ void ItemUnlockPopup::DressForClaimType(ClaimType claimType) {
     }
     if (PushButton* lose = m_loseItBtn.get())
         lose->SetText(Strings::Get(mission ? "item.mission.later" : "item.loseit"));
-    if (eng::Text* title = m_title.get())
-        title->text = mission ? Strings::Get("item.mission.title") : m_defaultTitle;
+    if (m_titleKey.empty()) return;
+    const std::string& title = Strings::Get(mission ? "item.mission.title" : m_titleKey);
+    for (eng::Text* label : {m_title.get(), m_titleShadow.get()})
+        if (label) label->text = title;
 }
 
 void ItemUnlockPopup::OnClickClaimBtn() {
@@ -312,7 +315,8 @@ struct ItemCard {
 
 template <class PopupT>
 PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool embedded,
-                      const std::string& title) {
+                      const std::string& titleKey) {
+    const std::string& title = Strings::Get(titleKey);
     using namespace look;
     eng::GameObject* root = eng::CreateUiObject(rootName, parent);
     eng::EnsureRectTransform(*root)->SetStretchFull();
@@ -331,7 +335,9 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
     eng::GameObject* ribbon =
         Element(rootName + "Ribbon", card->transform(), {0.5f, 1.f}, {660.f, 140.f}, {0.f, 55.f});
     CardBackground(ribbon, kGold, 50.f);
-    eng::Text* titleText = ShadowedLabel(ribbon, title, 70, kWhite);
+    eng::Text* titleShadow = nullptr;
+    eng::Text* titleText =
+        ShadowedLabel(ribbon, title, 70, kWhite, eng::TextAnchor::MiddleCenter, &titleShadow);
     titleText->gameObject()->name = rootName + "Title";
 
     eng::GameObject* halo =
@@ -396,6 +402,8 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
     parts.icon = icon;
     parts.itemName = itemName;
     parts.title = titleText;
+    parts.titleShadow = titleShadow;
+    parts.titleKey = titleKey;
     parts.autoEquipBtn = equip;
     parts.claimRVBtn = claim;
     parts.claimVIPBtn = vip;
@@ -408,13 +416,12 @@ PopupT* BuildItemCard(const std::string& rootName, eng::Transform* parent, bool 
 }  // namespace
 
 ItemUnlockPopup* BuildItemUnlockPopup(eng::Transform* parent, bool embedded) {
-    return BuildItemCard<ItemUnlockPopup>("ItemUnlockPopup", parent, embedded,
-                                          Strings::Get("item.title"));
+    return BuildItemCard<ItemUnlockPopup>("ItemUnlockPopup", parent, embedded, "item.title");
 }
 
 DailyItemUnlockPopup* BuildDailyItemUnlockPopup(eng::Transform* parent) {
     DailyItemUnlockPopup* popup = BuildItemCard<DailyItemUnlockPopup>(
-        "DailyItemUnlockPopup", parent, false, Strings::Get("item.daily.title"));
+        "DailyItemUnlockPopup", parent, false, "item.daily.title");
     return popup;
 }
 

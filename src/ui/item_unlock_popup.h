@@ -66,7 +66,9 @@ class ItemUnlockPopup : public AClosablePopup {
         UiBurst* claimPS = nullptr;         ///< may be absent
         eng::Image* icon = nullptr;
         eng::Text* itemName = nullptr;
-        eng::Text* title = nullptr;  ///< may be absent
+        eng::Text* title = nullptr;        ///< may be absent
+        eng::Text* titleShadow = nullptr;  ///< the title's dark copy; may be absent
+        std::string titleKey;              ///< the title's text key ("item.title")
         PushButton* autoEquipBtn = nullptr;
         PushButton* claimRVBtn = nullptr;
         PushButton* claimVIPBtn = nullptr;  ///< always hidden
@@ -123,7 +125,8 @@ class ItemUnlockPopup : public AClosablePopup {
     eng::Handle<eng::Image> m_icon;
     eng::Handle<eng::Text> m_itemName;
     eng::Handle<eng::Text> m_title;
-    std::string m_defaultTitle;
+    eng::Handle<eng::Text> m_titleShadow;
+    std::string m_titleKey;
     eng::Handle<PushButton> m_autoEquipBtn;
     eng::Handle<PushButton> m_claimRVBtn;
     eng::Handle<PushButton> m_claimVIPBtn;

@@ -15,6 +15,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/widgets/rect_transform.h"
 #include "play_session.h"
+#include "ui/framework/strings.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/garage_panel.h"
@@ -141,6 +142,10 @@ TEST_F(MissionScenario, TheLastWinUnlocksTheCarWhichTheHomePageAnnouncesAndTheGa
         << "the mission reward was not announced on the home page";
     EXPECT_EQ(UiDriver::CurrentPanel(), "MainPanel");
     EXPECT_EQ(Popup()->claimType(), game::ClaimType::Mission);
+    EXPECT_EQ(UiDriver::TextOf("ItemUnlockPopupTitle"), game::Strings::Get("item.mission.title"));
+    EXPECT_EQ(UiDriver::TextOf("ItemUnlockPopupRibbonShadow"),
+              game::Strings::Get("item.mission.title"))
+        << "the title's shadow says the same";
     EXPECT_EQ(Popup()->unlockItemType(), UnlockableContentType::CAR);
     EXPECT_EQ(Popup()->unlockableContentId(), car);
     EXPECT_FALSE(game::MissionAnnouncements::Shared().empty()) << "queued until it is shown";
