@@ -20,6 +20,7 @@
 #include "engine/widgets/rect_transform.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/ui_tweens.h"
+#include "ui/look/item_names.h"
 #include "ui/look/look.h"
 #include "ui/ui_burst.h"
 #include "vehicle/car_body.h"
@@ -570,7 +571,7 @@ CarStatGauge* BuildCarStatGauge(const std::string& name, eng::Transform* parent,
 // --- car pages ---------------------------------------------------------------------------------
 
 std::string CarPageTitle(const UnlockableContentScriptable& car, int level) {
-    std::string upper = car.name;
+    std::string upper = ShownItemName(car);
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return upper + " Lvl " + std::to_string(level + 1);
 }

@@ -20,6 +20,7 @@
 #include "ui/car_preview.h"
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/look/item_names.h"
 #include "ui/look/look.h"
 #include "ui/mission_rewards.h"
 #include "ui/ui_bot.h"
@@ -121,7 +122,7 @@ void GarageBtn::SetButtonInfo(const UnlockableContentPtr& content, AUIManager* m
     m_itemIndex = 0;
     if (const GameDatas* datas = Datas())
         m_itemIndex = std::max(datas->GetContentIndex(content), 0);
-    if (eng::Text* name = m_nameTxt.get()) name->text = content->name;
+    if (eng::Text* name = m_nameTxt.get()) name->text = ShownItemName(*content);
     if (PushButton* button = m_pushBtn.get()) {
         button->SetAdButton(m_claimType == ClaimType::RV);
         if (button->AdButton())

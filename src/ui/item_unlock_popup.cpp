@@ -9,6 +9,7 @@
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/look/item_icons.h"
+#include "ui/look/item_names.h"
 #include "ui/look/look.h"
 #include "ui/reward_ads.h"
 #include "ui/ui_burst.h"
@@ -140,7 +141,7 @@ void ItemUnlockPopup::Init(ClaimType claimType, const UnlockableContentPtr& cont
     m_unlockItemType = content ? content->contentType : UnlockableContentType::BODY;
     if (content) {
         if (eng::Image* icon = m_icon.get()) icon->sprite = IconOf(*content);
-        if (eng::Text* name = m_itemName.get()) name->text = content->name;
+        if (eng::Text* name = m_itemName.get()) name->text = ShownItemName(*content);
     }
     if (m_unlockableContentId < 0)
         eng::LogWarning("Item unlock popup: the item \"" + (content ? content->name : "") +

@@ -22,6 +22,7 @@
 #include "ui/framework/strings.h"
 #include "ui/framework/ui_manager.h"
 #include "ui/look/item_icons.h"
+#include "ui/look/item_names.h"
 #include "ui/look/look.h"
 #include "ui/look/vector_canvas.h"
 #include "ui/mission_rewards.h"
@@ -937,7 +938,11 @@ SkinBtn* ShopPanel::CreateButton(const UnlockableContentPtr& item, eng::RectTran
     if (big) {
         eng::GameObject* caption = Element(name + "Caption", body->transform(), {0.5f, 1.f},
                                            {size.x - 20.f, 44.f}, {0.f, -6.f});
-        Label(caption, item->name, 30, kWhite, true);
+        eng::Text* text = Label(caption, ShownItemName(*item), 30, kWhite, true);
+        // Long names in some languages ("Royal Jewel Rims") shrink to fit.
+        text->resizeTextForBestFit = true;
+        text->resizeTextMinSize = 20;
+        text->resizeTextMaxSize = 30;
     }
     eng::GameObject* flash = eng::CreateUiObject(name + "UnlockFx", go->transform());
     eng::EnsureRectTransform(*flash)->SetStretchFull();

@@ -255,4 +255,32 @@ TEST(StringsTables, TextsSharedByKeysTranslateAlike) {
     }
 }
 
+// Every item of the catalogue is named in both tables under "item.<look>"
+// (its icon name without "Icon_"), the Chinese name being the catalogue's own,
+// so a new car or paint is never shown in Chinese to an English player.
+TEST(StringsTables, EveryCatalogueItemIsNamedInBothLanguages) {
+    const std::map<std::string, std::string> zh = ReadTable("zh");
+    const std::map<std::string, std::string> en = ReadTable("en");
+    std::ifstream in(std::filesystem::path(CRESTLINE_DATA_DIR) / "catalogue.json");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const nlohmann::json catalogue = nlohmann::json::parse(buffer.str(), nullptr, false);
+    ASSERT_TRUE(catalogue.is_object()) << "data/catalogue.json does not parse";
+    int items = 0;
+    for (const char* kind : {"cars", "bodies", "wheels", "flags", "fx"})
+        for (const nlohmann::json& item : catalogue.value(kind, nlohmann::json::array())) {
+            ++items;
+            std::string look = item.value("icon", "");
+            if (look.rfind("Icon_", 0) == 0) look.erase(0, 5);
+            const std::string key = "item." + look;
+            const std::string name = item.value("name", "");
+            EXPECT_TRUE(zh.count(key) && zh.at(key) == name)
+                << "data/strings/zh.json: \"" << key << "\" should say \"" << name << "\"";
+            EXPECT_TRUE(en.count(key) && !en.at(key).empty())
+                << "data/strings/en.json: name \"" << key << "\" (" << kind << " \"" << name
+                << "\")";
+        }
+    EXPECT_GT(items, 0);
+}
+
 }  // namespace
