@@ -632,8 +632,11 @@ void GaragePanel::OnHideComplete() {
 namespace {
 
 constexpr int kButtonColumns = 4;
-constexpr eng::Vec2 kCarButtonSize{240.f, 180.f};
-constexpr float kCarButtonGap = 16.f;
+constexpr eng::Vec2 kCarButtonSize{240.f, 164.f};
+constexpr float kCarButtonGap = 12.f;
+/// The rows start this far above the bottom bar's top, so that the second
+/// row stays over the bottom banner's band.
+constexpr float kCarRowsRaise = 44.f;
 
 eng::GameObject* Group(const std::string& name, eng::Transform* parent, bool active = true) {
     eng::GameObject* go = eng::CreateUiObject(name, parent);
@@ -656,7 +659,7 @@ GarageBtn* BuildGarageBtn(eng::Transform* parent, int index) {
     const float width = kButtonColumns * kCarButtonSize.x + (kButtonColumns - 1) * kCarButtonGap;
     const eng::Vec2 position{
         -width * 0.5f + kCarButtonSize.x * 0.5f + col * (kCarButtonSize.x + kCarButtonGap),
-        -kCarButtonSize.y * 0.5f - row * (kCarButtonSize.y + kCarButtonGap)};
+        kCarRowsRaise - kCarButtonSize.y * 0.5f - row * (kCarButtonSize.y + kCarButtonGap)};
     const std::string name = "GaragePanel_GarageBtn" + std::to_string(index);
     eng::GameObject* go = Element(name, parent, {0.5f, 1.f}, kCarButtonSize, position);
     eng::Image* hit = go->AddComponent<eng::Image>();
@@ -669,10 +672,10 @@ GarageBtn* BuildGarageBtn(eng::Transform* parent, int index) {
     CardBackground(highlight, kGold, kCardRadius + 8.f, false);
     CardBackground(body, kInk);
     eng::GameObject* iconGo =
-        Element(name + "Icon", body->transform(), {0.5f, 1.f}, {120.f, 96.f}, {0.f, -14.f});
+        Element(name + "Icon", body->transform(), {0.5f, 1.f}, {110.f, 88.f}, {0.f, -10.f});
     eng::Image* icon = IconImage(iconGo, Icon::Car);
     eng::GameObject* nameGo =
-        Element(name + "Name", body->transform(), {0.5f, 0.f}, {230.f, 52.f}, {0.f, 16.f});
+        Element(name + "Name", body->transform(), {0.5f, 0.f}, {230.f, 52.f}, {0.f, 10.f});
     eng::Text* nameTxt = Label(nameGo, "", 34, kWhite, true);
 
     eng::GameObject* info = Group(name + "Info", body->transform());

@@ -23,7 +23,9 @@
 #include "ui/framework/push_button.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
+#include "ui/garage_panel.h"
 #include "ui/main_panel.h"
+#include "ui/shop_panel.h"
 #include "ui/tournament_panel.h"
 
 namespace {
@@ -129,7 +131,7 @@ std::vector<std::string> ButtonsOver(const std::string& panel, const eng::Rect& 
     return out;
 }
 
-TEST(BannerWindow, NoButtonOfTheHomePageOrTheTournamentMapLiesUnderTheBanner) {
+TEST(BannerWindow, NoButtonOfTheHomePageTheTournamentMapTheGarageOrTheShopLiesUnderTheBanner) {
     auto session = std::make_unique<test::PlaySession>(game::LevelPlaySetup{false, "", ""}, true);
     ASSERT_NE(eng::Renderer::TryGet(), nullptr)
         << "no renderer: the offscreen video driver did not open a window";
@@ -169,6 +171,17 @@ TEST(BannerWindow, NoButtonOfTheHomePageOrTheTournamentMapLiesUnderTheBanner) {
     EXPECT_TRUE(game::UiDriver::Find("TournamentSkipCooldownButton")) << "no skip button shown";
     EXPECT_EQ(ButtonsOver("TournamentPanel", area), std::vector<std::string>{});
     Capture(*session, "banner_cooldown.png");
+
+    // The car pages and the shop keep their buttons over the banner's band too.
+    datas->SetGarageIsUnlocked(true);
+    ui->OpenPanel<game::GaragePanel>();
+    session->Frames(90);
+    EXPECT_EQ(ButtonsOver("GaragePanel", area), std::vector<std::string>{});
+    Capture(*session, "banner_garage.png");
+    ui->OpenPanel<game::ShopPanel>();
+    session->Frames(90);
+    EXPECT_EQ(ButtonsOver("ShopPanel", area), std::vector<std::string>{});
+    Capture(*session, "banner_shop.png");
 
     session.reset();
     game::ResetDesktopPublisher();
