@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "engine/core/core.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
@@ -152,6 +154,34 @@ inline void MedianAndMax(const std::vector<Opening>& openings, double Opening::*
     std::sort(v.begin(), v.end());
     median = v.empty() ? 0.0 : v[v.size() / 2];
     largest = v.empty() ? 0.0 : v.back();
+}
+
+/// The medians of the figures of a first-open benchmark's runs.
+struct OpeningMedians {
+    double openMs = 0.0, longestMs = 0.0, homeMs = 0.0;
+};
+
+/// Writes the counters of a first-open benchmark's `runs` into `state`
+/// (median and worst of the opening frame and of the longest frame, the
+/// home-page frames, the pictures left to draw) and returns the medians.
+inline OpeningMedians ReportOpenings(benchmark::State& state, const std::vector<Opening>& runs) {
+    OpeningMedians medians;
+    double median = 0.0, largest = 0.0;
+    MedianAndMax(runs, &Opening::openMs, medians.openMs, largest);
+    state.counters["open_frame_ms"] = medians.openMs;
+    state.counters["worst_open_frame_ms"] = largest;
+    MedianAndMax(runs, &Opening::longestMs, medians.longestMs, largest);
+    state.counters["longest_frame_ms"] = medians.longestMs;
+    state.counters["worst_longest_frame_ms"] = largest;
+    MedianAndMax(runs, &Opening::homeMs, medians.homeMs, largest);
+    state.counters["home_frame_ms"] = medians.homeMs;
+    MedianAndMax(runs, &Opening::longestHomeMs, median, largest);
+    state.counters["longest_home_frame_ms"] = median;
+    double waiting = 0.0;
+    for (const Opening& o : runs) waiting = std::max(waiting, double(o.waiting));
+    state.counters["pictures_waiting"] = waiting;
+    state.counters["runs"] = static_cast<double>(runs.size());
+    return medians;
 }
 
 }  // namespace bench

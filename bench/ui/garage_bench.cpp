@@ -94,21 +94,10 @@ double g_firstOpenMs[2] = {}, g_firstLongestMs[2] = {}, g_firstHomeMs[2] = {};
 void FirstOpenings(benchmark::State& state, bool cold) {
     std::vector<bench::Opening> runs;
     for (auto _ : state) runs = bench::FirstOpenings(cold, 3);
-    double median = 0.0, largest = 0.0;
-    bench::MedianAndMax(runs, &bench::Opening::openMs, median, largest);
-    state.counters["open_frame_ms"] = g_firstOpenMs[cold] = median;
-    state.counters["worst_open_frame_ms"] = largest;
-    bench::MedianAndMax(runs, &bench::Opening::longestMs, median, largest);
-    state.counters["longest_frame_ms"] = g_firstLongestMs[cold] = median;
-    state.counters["worst_longest_frame_ms"] = largest;
-    bench::MedianAndMax(runs, &bench::Opening::homeMs, median, largest);
-    state.counters["home_frame_ms"] = g_firstHomeMs[cold] = median;
-    bench::MedianAndMax(runs, &bench::Opening::longestHomeMs, median, largest);
-    state.counters["longest_home_frame_ms"] = median;
-    double waiting = 0.0;
-    for (const bench::Opening& o : runs) waiting = std::max(waiting, double(o.waiting));
-    state.counters["pictures_waiting"] = waiting;
-    state.counters["runs"] = static_cast<double>(runs.size());
+    const bench::OpeningMedians medians = bench::ReportOpenings(state, runs);
+    g_firstOpenMs[cold] = medians.openMs;
+    g_firstLongestMs[cold] = medians.longestMs;
+    g_firstHomeMs[cold] = medians.homeMs;
 }
 void BM_FirstOpenGarage(benchmark::State& state) {
     FirstOpenings(state, false);

@@ -110,22 +110,7 @@ Game& TheGame() {
 void FirstOpenings(benchmark::State& state, bool cold) {
     std::vector<bench::Opening> runs;
     for (auto _ : state) runs = bench::FirstOpenings(cold, 3);
-    double median = 0.0, largest = 0.0;
-    bench::MedianAndMax(runs, &bench::Opening::openMs, median, largest);
-    state.counters["open_frame_ms"] = median;
-    state.counters["worst_open_frame_ms"] = largest;
-    bench::MedianAndMax(runs, &bench::Opening::longestMs, median, largest);
-    state.counters["longest_frame_ms"] = median;
-    state.counters["worst_longest_frame_ms"] = largest;
-    double home = 0.0;
-    bench::MedianAndMax(runs, &bench::Opening::homeMs, home, largest);
-    state.counters["home_frame_ms"] = home;
-    bench::MedianAndMax(runs, &bench::Opening::longestHomeMs, median, largest);
-    state.counters["longest_home_frame_ms"] = median;
-    double waiting = 0.0;
-    for (const bench::Opening& o : runs) waiting = std::max(waiting, double(o.waiting));
-    state.counters["pictures_waiting"] = waiting;
-    state.counters["runs"] = static_cast<double>(runs.size());
+    bench::ReportOpenings(state, runs);
 }
 void BM_FirstOpenShop(benchmark::State& state) {
     FirstOpenings(state, false);
