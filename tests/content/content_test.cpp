@@ -118,56 +118,59 @@ TEST(ShippedContent, EveryCarHasABuildOfItsOwn) {
     }
 }
 
-TEST(ShippedContent, TheGameStartsWithIt) {
-    std::string pattern = (fs::temp_directory_path() / "crestline-content-XXXXXX").string();
-    const fs::path saves = ::mkdtemp(pattern.data());
-    eng::DataFolder::SetRoot(saves);
-    {
-        eng::Engine engine;
-        ASSERT_TRUE(game::LoadContent(kShipped));
+/// A fresh save folder for one game start, removed at the end of the case.
+class ShippedContentStart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "crestline-content-XXXXXX").string();
+        saves = ::mkdtemp(pattern.data());
+        eng::DataFolder::SetRoot(saves);
+    }
+    void TearDown() override {
+        eng::DataFolder::SetRoot("/dev/null/no-data-folder");
+        fs::remove_all(saves);
+    }
+    /// Loads the shipped content and runs the first scene's first frames;
+    /// false when the content does not load.
+    bool StartGame(eng::Engine& engine) {
+        if (!game::LoadContent(kShipped)) return false;
         game::ApplicationManager::ResetStatics();
         game::RegisterInitScene();
         eng::SceneManager::LoadScene("InitScene");
         engine.RunFrames(5);
-        EXPECT_TRUE(game::ApplicationManager::isInitialized());
-        EXPECT_TRUE(game::ApplicationManager::utcInitialized());
-        EXPECT_EQ(game::ApplicationManager::datas()->carLevels().size(), 8u);
-        EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 1.f / 90.f);
+        return true;
     }
-    eng::DataFolder::SetRoot("/dev/null/no-data-folder");
-    fs::remove_all(saves);
+    fs::path saves;
+};
+
+TEST_F(ShippedContentStart, TheGameStartsWithIt) {
+    eng::Engine engine;
+    ASSERT_TRUE(StartGame(engine));
+    EXPECT_TRUE(game::ApplicationManager::isInitialized());
+    EXPECT_TRUE(game::ApplicationManager::utcInitialized());
+    EXPECT_EQ(game::ApplicationManager::datas()->carLevels().size(), 8u);
+    EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 1.f / 90.f);
 }
 
 // A save written when the catalogue had six cars keeps its upgrades and
 // owned cars, and gets a level entry for each car added since.
-TEST(ShippedContent, ASaveFromBeforeTheNewCarsGrowsToTheCatalogue) {
-    std::string pattern = (fs::temp_directory_path() / "crestline-content-XXXXXX").string();
-    const fs::path saves = ::mkdtemp(pattern.data());
-    eng::DataFolder::SetRoot(saves);
-    {
-        game::SavedDatas old;
-        old.carLevels = {2, 1, 0, 0, 0, 1};
-        old.unlockedCars = {0, 1, 5};
-        old.selectedCar = 5;
-        old.unlockedBodies = old.unlockedWheels = old.unlockedFlags = old.unlockedFxs = {0};
-        std::ofstream(saves / "product.sav", std::ios::binary) << old.ToStream();
-        eng::Engine engine;
-        ASSERT_TRUE(game::LoadContent(kShipped));
-        game::ApplicationManager::ResetStatics();
-        game::RegisterInitScene();
-        eng::SceneManager::LoadScene("InitScene");
-        engine.RunFrames(5);
-        const game::GameDatas* datas = game::ApplicationManager::datas();
-        ASSERT_TRUE(datas && datas->isLoaded());
-        const size_t cars = game::Authored().assets.unlockableRealistCarScriptableArray.size();
-        std::vector<int32_t> grown = old.carLevels;
-        grown.resize(cars, 0);
-        EXPECT_EQ(datas->carLevels(), grown);
-        EXPECT_EQ(datas->unlockedCars(), old.unlockedCars);
-        EXPECT_EQ(datas->selectedCar(), 5);
-    }
-    eng::DataFolder::SetRoot("/dev/null/no-data-folder");
-    fs::remove_all(saves);
+TEST_F(ShippedContentStart, ASaveFromBeforeTheNewCarsGrowsToTheCatalogue) {
+    game::SavedDatas old;
+    old.carLevels = {2, 1, 0, 0, 0, 1};
+    old.unlockedCars = {0, 1, 5};
+    old.selectedCar = 5;
+    old.unlockedBodies = old.unlockedWheels = old.unlockedFlags = old.unlockedFxs = {0};
+    std::ofstream(saves / "product.sav", std::ios::binary) << old.ToStream();
+    eng::Engine engine;
+    ASSERT_TRUE(StartGame(engine));
+    const game::GameDatas* datas = game::ApplicationManager::datas();
+    ASSERT_TRUE(datas && datas->isLoaded());
+    const size_t cars = game::Authored().assets.unlockableRealistCarScriptableArray.size();
+    std::vector<int32_t> grown = old.carLevels;
+    grown.resize(cars, 0);
+    EXPECT_EQ(datas->carLevels(), grown);
+    EXPECT_EQ(datas->unlockedCars(), old.unlockedCars);
+    EXPECT_EQ(datas->selectedCar(), 5);
 }
 
 // A copy of the shipped content that one case changes.

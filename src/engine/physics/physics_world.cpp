@@ -45,9 +45,13 @@ bool PassesFilter(const b2Fixture* fixture, int layerMask, bool hitTriggers) {
 // containing fixtures keep the lowest id so the answer does not depend on
 // tree layout.
 class RayWalk {
-public:
-    RayWalk(const b2BroadPhase& broadPhase, b2Vec2 origin, int mask, bool hitTriggers, bool testOrigin)
-        : m_broadPhase(broadPhase), m_origin(origin), m_mask(mask), m_hitTriggers(hitTriggers),
+  public:
+    RayWalk(const b2BroadPhase& broadPhase, b2Vec2 origin, int mask, bool hitTriggers,
+            bool testOrigin)
+        : m_broadPhase(broadPhase),
+          m_origin(origin),
+          m_mask(mask),
+          m_hitTriggers(hitTriggers),
           m_testOrigin(testOrigin) {}
 
     // Called by b2DynamicTree::RayCast for each proxy whose box the ray
@@ -77,7 +81,7 @@ public:
     b2Vec2 normal;
     float fraction = 1.f;
 
-private:
+  private:
     const b2BroadPhase& m_broadPhase;
     b2Vec2 m_origin;
     int m_mask;
@@ -86,8 +90,9 @@ private:
 };
 
 class PointQuery final : public b2QueryCallback {
-public:
-    PointQuery(b2Vec2 point, int mask, bool hitTriggers) : m_point(point), m_mask(mask), m_hitTriggers(hitTriggers) {}
+  public:
+    PointQuery(b2Vec2 point, int mask, bool hitTriggers)
+        : m_point(point), m_mask(mask), m_hitTriggers(hitTriggers) {}
     bool ReportFixture(b2Fixture* fixture) override {
         if (!PassesFilter(fixture, m_mask, m_hitTriggers)) return true;
         if (!fixture->TestPoint(m_point)) return true;
@@ -97,7 +102,7 @@ public:
     }
     Collider2D* found = nullptr;
 
-private:
+  private:
     b2Vec2 m_point;
     int m_mask;
     bool m_hitTriggers;
@@ -106,15 +111,19 @@ private:
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Scene& scene)
-    : m_scene(&scene), m_world(std::make_unique<b2World>(b2Vec2(0.f, -9.81f))),
-      m_listeners(std::make_unique<internal::WorldListeners>(*this)) {
+    : m_scene(&scene), m_listeners(std::make_unique<internal::WorldListeners>(*this)) {
+    CreateBox2DWorld(b2Vec2(0.f, -9.81f));
+    m_layerVersion = internal::Layers().version;
+}
+
+void PhysicsWorld::CreateBox2DWorld(b2Vec2 gravity) {
+    m_world = std::make_unique<b2World>(gravity);
     m_world->SetContactFilter(m_listeners.get());
     m_world->SetContactListener(m_listeners.get());
     m_world->SetDestructionListener(m_listeners.get());
     b2BodyDef def;
     def.type = b2_staticBody;
     m_ground = m_world->CreateBody(&def);
-    m_layerVersion = internal::Layers().version;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -145,20 +154,14 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 bool PhysicsWorld::StartAfreshIfEmpty() {
-    if (!m_bodies.empty() || !m_colliders.empty() || !m_joints.empty() || !m_pendingJoints.empty() ||
-        m_dispatching || m_world->IsLocked())
+    if (!m_bodies.empty() || !m_colliders.empty() || !m_joints.empty() ||
+        !m_pendingJoints.empty() || m_dispatching || m_world->IsLocked())
         return false;
     const b2Vec2 gravity = m_world->GetGravity();
     m_world->SetContactFilter(nullptr);
     m_world->SetContactListener(nullptr);
     m_world->SetDestructionListener(nullptr);
-    m_world = std::make_unique<b2World>(gravity);
-    m_world->SetContactFilter(m_listeners.get());
-    m_world->SetContactListener(m_listeners.get());
-    m_world->SetDestructionListener(m_listeners.get());
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    m_ground = m_world->CreateBody(&def);
+    CreateBox2DWorld(gravity);
     m_pairs.clear();
     m_stays.clear();
     m_pendingExits.clear();
@@ -170,9 +173,13 @@ bool PhysicsWorld::StartAfreshIfEmpty() {
     return true;
 }
 
-PhysicsWorld& PhysicsWorld::Of(const GameObject& object) { return object.scene()->GetSystem<PhysicsWorld>(); }
+PhysicsWorld& PhysicsWorld::Of(const GameObject& object) {
+    return object.scene()->GetSystem<PhysicsWorld>();
+}
 
-Vec2 PhysicsWorld::gravity() const { return FromB2(m_world->GetGravity()); }
+Vec2 PhysicsWorld::gravity() const {
+    return FromB2(m_world->GetGravity());
+}
 
 void PhysicsWorld::SetGravity(Vec2 gravity) {
     if (!IsFinite(gravity)) {
@@ -186,7 +193,8 @@ void PhysicsWorld::SetGravity(Vec2 gravity) {
 bool PhysicsWorld::RefuseIfLocked(const char* what) const {
     if (!m_world->IsLocked()) return false;
     LogError(Str(what,
-                 " was refused: Box2D is inside its step and allows no world changes. Make the change from a "
+                 " was refused: Box2D is inside its step and allows no world changes. Make the "
+                 "change from a "
                  "trigger or contact handler or from FixedUpdate; those run outside the step."));
     return true;
 }
@@ -200,7 +208,9 @@ void PhysicsWorld::AddBody(Rigidbody2D* body) {
     m_bodyOrderDirty = true;
 }
 
-void PhysicsWorld::RemoveBody(Rigidbody2D* body) { std::erase(m_bodies, body); }
+void PhysicsWorld::RemoveBody(Rigidbody2D* body) {
+    std::erase(m_bodies, body);
+}
 
 void PhysicsWorld::AddCollider(Collider2D* collider) {
     // A fresh id each time: the collider's old pairs ended when it left,
@@ -227,7 +237,8 @@ bool PhysicsWorld::MaterialsEdited() {
         edited = true;
     }
     // Only this list holds it: no collider or body can use it again.
-    std::erase_if(m_materials, [](const WatchedMaterial& w) { return w.material.use_count() == 1; });
+    std::erase_if(m_materials,
+                  [](const WatchedMaterial& w) { return w.material.use_count() == 1; });
     return edited;
 }
 
@@ -268,7 +279,8 @@ void PhysicsWorld::RemoveCollider(Collider2D* collider) {
 }
 
 void PhysicsWorld::AddJoint(Joint2D* joint) {
-    if (std::find(m_joints.begin(), m_joints.end(), joint) == m_joints.end()) m_joints.push_back(joint);
+    if (std::find(m_joints.begin(), m_joints.end(), joint) == m_joints.end())
+        m_joints.push_back(joint);
 }
 
 void PhysicsWorld::RemoveJoint(Joint2D* joint) {
@@ -350,8 +362,9 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
 void PhysicsWorld::WriteBackAfterStep() {
     for (Rigidbody2D* b : m_bodies) b->EndMoves();
     if (m_bodyOrderDirty) {
-        std::stable_sort(m_bodies.begin(), m_bodies.end(),
-                         [](const Rigidbody2D* x, const Rigidbody2D* y) { return x->m_depth < y->m_depth; });
+        std::stable_sort(
+            m_bodies.begin(), m_bodies.end(),
+            [](const Rigidbody2D* x, const Rigidbody2D* y) { return x->m_depth < y->m_depth; });
         m_bodyOrderDirty = false;
     }
     for (Rigidbody2D* b : m_bodies) b->WriteToTransform();
@@ -386,7 +399,8 @@ void PhysicsWorld::CollectPairs(std::vector<Pair>& out) const {
         out.push_back(p);
     }
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end(), [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const Pair& x, const Pair& y) { return x.SameAs(y); }),
               out.end());
 }
 
@@ -469,9 +483,11 @@ bool PhysicsWorld::StayHasReceivers(const Pair& pair) {
 }
 
 void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {
-    GameObject* objects[2] = {own.collider->gameObject(), own.body ? own.body->gameObject() : nullptr};
+    GameObject* objects[2] = {own.collider->gameObject(),
+                              own.body ? own.body->gameObject() : nullptr};
     if (objects[1] == objects[0]) objects[1] = nullptr;
-    if (m_deliveryDepth == m_deliveries.size()) m_deliveries.push_back(std::make_unique<Delivery>());
+    if (m_deliveryDepth == m_deliveries.size())
+        m_deliveries.push_back(std::make_unique<Delivery>());
     Delivery& delivery = *m_deliveries[m_deliveryDepth];
     struct Depth {
         size_t& depth;
@@ -485,7 +501,8 @@ void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {
     for (GameObject* go : objects) {
         if (!go) continue;
         for (const auto& c : go->components())
-            if ((!stay || (trigger ? c->wantsTriggerStay() : c->wantsCollisionStay())) && c->isActiveAndEnabled())
+            if ((!stay || (trigger ? c->wantsTriggerStay() : c->wantsCollisionStay())) &&
+                c->isActiveAndEnabled())
                 targets.emplace_back(c.get());
     }
     if (targets.empty()) return;
@@ -497,9 +514,15 @@ void PhysicsWorld::DeliverSide(Kind kind, bool trigger, Side own, Side other) {
         if (!c || !c->isActiveAndEnabled() || !otherHandle) continue;
         if (trigger) {
             switch (kind) {
-                case Kind::Enter: c->OnTriggerEnter2D(*other.collider); break;
-                case Kind::Stay: c->OnTriggerStay2D(*other.collider); break;
-                case Kind::Exit: c->OnTriggerExit2D(*other.collider); break;
+                case Kind::Enter:
+                    c->OnTriggerEnter2D(*other.collider);
+                    break;
+                case Kind::Stay:
+                    c->OnTriggerStay2D(*other.collider);
+                    break;
+                case Kind::Exit:
+                    c->OnTriggerExit2D(*other.collider);
+                    break;
             }
         } else if (kind == Kind::Enter) {
             c->OnCollisionEnter2D(collision);
@@ -532,7 +555,8 @@ void PhysicsWorld::MakeCollision(Side own, Side other, bool withContacts, Collis
     c.otherRigidbody = own.body;
     c.gameObject = other.collider->gameObject();
 
-    b2Body* ownHost = own.collider->m_fixtures.empty() ? nullptr : own.collider->m_fixtures.front()->GetBody();
+    b2Body* ownHost =
+        own.collider->m_fixtures.empty() ? nullptr : own.collider->m_fixtures.front()->GetBody();
     b2Vec2 at = ownHost ? ownHost->GetWorldCenter() : b2Vec2(0.f, 0.f);
     if (withContacts && ownHost) {
         for (b2ContactEdge* e = ownHost->GetContactList(); e; e = e->next) {
@@ -566,7 +590,8 @@ void PhysicsWorld::MakeCollision(Side own, Side other, bool withContacts, Collis
         c.relativeVelocity = recorded;
     } else {
         auto velocityAt = [&](const Side& s) {
-            if (s.body && s.body->body()) return FromB2(s.body->body()->GetLinearVelocityFromWorldPoint(at));
+            if (s.body && s.body->body())
+                return FromB2(s.body->body()->GetLinearVelocityFromWorldPoint(at));
             return Vec2(0.f);
         };
         c.relativeVelocity = velocityAt(other) - velocityAt(own);
@@ -590,8 +615,8 @@ RaycastHit2D InsideHit(Collider2D* collider, Vec2 origin, Vec2 dir) {
 
 // A ray's answer for the closest hit at `fraction` of the cast segment; the
 // fraction reported is of the distance asked for.
-RaycastHit2D SegmentHit(Collider2D* collider, Vec2 origin, Vec2 dir, float castLength, float distance,
-                        float fraction, b2Vec2 normal) {
+RaycastHit2D SegmentHit(Collider2D* collider, Vec2 origin, Vec2 dir, float castLength,
+                        float distance, float fraction, b2Vec2 normal) {
     RaycastHit2D out;
     out.collider = collider;
     out.fraction = fraction;
@@ -604,10 +629,12 @@ RaycastHit2D SegmentHit(Collider2D* collider, Vec2 origin, Vec2 dir, float castL
 
 }  // namespace
 
-RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance, int layerMask) const {
+RaycastHit2D PhysicsWorld::Raycast(Vec2 origin, Vec2 direction, float distance,
+                                   int layerMask) const {
     RaycastHit2D out;
     if (!IsFinite(origin) || !IsFinite(direction) || std::isnan(distance)) {
-        LogOnce(LogLevel::Error, "Physics2D::Raycast got a NaN or infinite origin or direction; it reports a miss");
+        LogOnce(LogLevel::Error,
+                "Physics2D::Raycast got a NaN or infinite origin or direction; it reports a miss");
         return out;
     }
     const float len = glm::length(direction);
@@ -645,8 +672,8 @@ bool Overlaps(const b2AABB& box, float lowerX, float lowerY, float upperX, float
 }
 
 bool Inside(const b2AABB& inner, float lowerX, float lowerY, float upperX, float upperY) {
-    return inner.lowerBound.x >= lowerX && inner.lowerBound.y >= lowerY && inner.upperBound.x <= upperX &&
-           inner.upperBound.y <= upperY;
+    return inner.lowerBound.x >= lowerX && inner.lowerBound.y >= lowerY &&
+           inner.upperBound.x <= upperX && inner.upperBound.y <= upperY;
 }
 
 // Batches whose box is larger than this walk the tree once per ray.
@@ -671,8 +698,8 @@ void PhysicsWorld::GatherRayCandidates(const b2AABB& box, int layerMask) const {
             if (proxy->fixture->GetBody()->GetType() != b2_staticBody) return true;
             if (!PassesFilter(proxy->fixture, mask, hitTriggers)) return true;
             const b2AABB& fat = broadPhase.GetFatAABB(proxyId);
-            out.push_back({proxy->fixture, proxy->childIndex, ColliderOf(proxy->fixture), fat.lowerBound.x,
-                           fat.lowerBound.y, fat.upperBound.x, fat.upperBound.y});
+            out.push_back({proxy->fixture, proxy->childIndex, ColliderOf(proxy->fixture),
+                           fat.lowerBound.x, fat.lowerBound.y, fat.upperBound.x, fat.upperBound.y});
             return true;
         }
     };
@@ -710,16 +737,19 @@ void PhysicsWorld::GatherRayCandidates(const b2AABB& box, int layerMask) const {
             if (!PassesFilter(f, layerMask, queriesHitTriggers)) continue;
             for (int32 child = 0; child < f->GetShape()->GetChildCount(); ++child) {
                 const b2AABB& aabb = f->GetAABB(child);
-                if (!Overlaps(box, aabb.lowerBound.x, aabb.lowerBound.y, aabb.upperBound.x, aabb.upperBound.y))
+                if (!Overlaps(box, aabb.lowerBound.x, aabb.lowerBound.y, aabb.upperBound.x,
+                              aabb.upperBound.y))
                     continue;
                 m_rayCandidates.push_back({f, child, ColliderOf(f), aabb.lowerBound.x,
-                                           aabb.lowerBound.y, aabb.upperBound.x, aabb.upperBound.y});
+                                           aabb.lowerBound.y, aabb.upperBound.x,
+                                           aabb.upperBound.y});
             }
         }
     }
 }
 
-void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D> hits, int layerMask) const {
+void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D> hits,
+                            int layerMask) const {
     ENG_ASSERT(hits.size() >= rays.size(), "Physics2D::Raycasts needs a hit for every ray");
     const size_t count = std::min(rays.size(), hits.size());
     // Each ray as Raycast takes it; the box around all their segments.
@@ -732,7 +762,8 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
     };
     constexpr size_t kMaxBatch = 8;
     if (count > kMaxBatch) {
-        for (size_t i = 0; i < count; ++i) hits[i] = Raycast(rays[i].origin, rays[i].direction, rays[i].distance, layerMask);
+        for (size_t i = 0; i < count; ++i)
+            hits[i] = Raycast(rays[i].origin, rays[i].direction, rays[i].distance, layerMask);
         return;
     }
     std::array<Prepared, kMaxBatch> prepared;
@@ -744,8 +775,9 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
         const Ray2D& ray = rays[i];
         hits[i] = RaycastHit2D{};
         const float len = glm::length(ray.direction);
-        if (!IsFinite(ray.origin) || !IsFinite(ray.direction) || std::isnan(ray.distance) || !(len > 1e-12f) ||
-            !(ray.distance >= 0.f) || !(std::min(ray.distance, kMaxRayLength) > 0.f)) {
+        if (!IsFinite(ray.origin) || !IsFinite(ray.direction) || std::isnan(ray.distance) ||
+            !(len > 1e-12f) || !(ray.distance >= 0.f) ||
+            !(std::min(ray.distance, kMaxRayLength) > 0.f)) {
             // Misses, and rays too short to walk, as the one-ray query says.
             hits[i] = Raycast(ray.origin, ray.direction, ray.distance, layerMask);
             continue;
@@ -759,7 +791,9 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
         p.input.maxFraction = 1.f;
         p.box.lowerBound = b2Min(p.input.p1, p.input.p2);
         p.box.upperBound = b2Max(p.input.p1, p.input.p2);
-        all = any ? b2AABB{b2Min(all.lowerBound, p.box.lowerBound), b2Max(all.upperBound, p.box.upperBound)} : p.box;
+        all = any ? b2AABB{b2Min(all.lowerBound, p.box.lowerBound),
+                           b2Max(all.upperBound, p.box.upperBound)}
+                  : p.box;
         any = true;
         walks[i] = true;
     }
@@ -769,7 +803,8 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
         // Too far apart or too long to keep the shapes around them: a tree
         // walk per ray.
         for (size_t i = 0; i < count; ++i)
-            if (walks[i]) hits[i] = Raycast(rays[i].origin, rays[i].direction, rays[i].distance, layerMask);
+            if (walks[i])
+                hits[i] = Raycast(rays[i].origin, rays[i].direction, rays[i].distance, layerMask);
         return;
     }
     GatherRayCandidates(all, layerMask);
@@ -785,14 +820,16 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
         b2Vec2 normal(0.f, 0.f);
         float fraction = 1.f;
         for (const RayCandidate& c : m_rayCandidates) {
-            if (c.lowerX > p.box.upperBound.x || c.upperX < p.box.lowerBound.x || c.lowerY > p.box.upperBound.y ||
-                c.upperY < p.box.lowerBound.y)
+            if (c.lowerX > p.box.upperBound.x || c.upperX < p.box.lowerBound.x ||
+                c.lowerY > p.box.upperBound.y || c.upperY < p.box.lowerBound.y)
                 continue;
-            if (queriesStartInColliders && c.fixture->TestPoint(p.input.p1) && (!inside || c.collider->id() < inside->id()))
+            if (queriesStartInColliders && c.fixture->TestPoint(p.input.p1) &&
+                (!inside || c.collider->id() < inside->id()))
                 inside = c.collider;
             b2RayCastOutput output;
             if (!c.fixture->RayCast(&output, p.input, c.child)) continue;
-            if (closest && (output.fraction > fraction || (output.fraction == fraction && c.collider->id() > closest->id())))
+            if (closest && (output.fraction > fraction ||
+                            (output.fraction == fraction && c.collider->id() > closest->id())))
                 continue;
             closest = c.collider;
             normal = output.normal;
@@ -801,7 +838,8 @@ void PhysicsWorld::Raycasts(std::span<const Ray2D> rays, std::span<RaycastHit2D>
         if (inside)
             hits[i] = InsideHit(inside, rays[i].origin, p.dir);
         else if (closest)
-            hits[i] = SegmentHit(closest, rays[i].origin, p.dir, p.castLength, p.distance, fraction, normal);
+            hits[i] = SegmentHit(closest, rays[i].origin, p.dir, p.castLength, p.distance, fraction,
+                                 normal);
     }
 }
 

@@ -26,6 +26,7 @@
 class b2World;
 class b2Body;
 struct b2AABB;
+struct b2Vec2;
 class b2Joint;
 class b2Fixture;
 
@@ -48,7 +49,7 @@ struct Ray2D {
 };
 
 class PhysicsWorld final : public SceneSystem {
-public:
+  public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -75,7 +76,8 @@ public:
     /// The closest collider on the segment origin → origin + direction·distance
     /// whose layer is in `layerMask`; a miss tests false. `direction` need not
     /// be unit length; a zero direction or a NaN input is a miss.
-    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity, int layerMask = LayerMask::kDefaultRaycastLayers) const;
+    RaycastHit2D Raycast(Vec2 origin, Vec2 direction, float distance = kInfinity,
+                         int layerMask = LayerMask::kDefaultRaycastLayers) const;
     /// Several rays against one mask: hits[i] is what Raycast would give for
     /// rays[i] (hits.size() >= rays.size()). Cheaper than one call per ray
     /// when the rays lie close together, as the probes of one vehicle do:
@@ -112,7 +114,10 @@ public:
     /// A static body at the origin with no fixtures: anchor of world-attached joints.
     b2Body* groundBody() const { return m_ground; }
 
-private:
+  private:
+    /// Makes the Box2D world with `gravity`, hooks this world's listeners to
+    /// it and adds the static ground body that loose colliders hang on.
+    void CreateBox2DWorld(b2Vec2 gravity);
     friend class Rigidbody2D;
     friend class Collider2D;
     friend class Joint2D;
@@ -129,7 +134,9 @@ private:
             if (idB != o.idB) return idB < o.idB;
             return trigger < o.trigger;
         }
-        bool SameAs(const Pair& o) const { return idA == o.idA && idB == o.idB && trigger == o.trigger; }
+        bool SameAs(const Pair& o) const {
+            return idA == o.idA && idB == o.idB && trigger == o.trigger;
+        }
     };
     // Impact velocity recorded when Box2D begins a contact (before the solver).
     struct BeginRecord {
@@ -229,7 +236,7 @@ private:
     std::vector<Joint2D*> m_pendingJoints;
     std::vector<Pair> m_pairs;         // sorted; overlapping after the last step
     std::vector<Pair> m_scratchPairs;  // reused each step
-    std::vector<Pair> m_stays;          // pairs touching before and after this step (reused)
+    std::vector<Pair> m_stays;         // pairs touching before and after this step (reused)
     // Receivers and collision data of one delivery. A handler may end other
     // pairs (switching a collider off delivers its exits at once), so
     // deliveries nest: one set per depth, kept for their capacity.
