@@ -5,7 +5,10 @@
 #include "engine/audio/audio_listener.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/haptics.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/virtual_camera.h"
@@ -163,7 +166,33 @@ eng::Sequence GameManager::LoadByTemplate(NamedTemplate level, int index) {
     CreateLevel(level, generated);
 }
 
+void GameManager::StartRunAfresh() {
+    // The old level went at the end of the frame before (the loads wait a
+    // frame after removing it), so nothing of it steps any more. Box2D's
+    // broad phase and contact order keep the history of every shape made
+    // before, and the fixed-step clock carries part of a step over: both
+    // start afresh, so this level's run is the same whatever ran before it
+    // in the program, and a run recorded as the tenth level of a session
+    // replays in a program of its own.
+    eng::Time::ResetFixedStepPhase();
+    eng::PhysicsWorld& world = eng::Physics2D::ActiveWorld();
+    if (!world.StartAfreshIfEmpty())
+        eng::LogError("GameManager: the physics world still holds " + world.Contents() +
+                      " as a new level is made; whatever holds them outlived its level, and "
+                      "this level's run may not replay as recorded");
+}
+
 bool GameManager::CreateLevel(const NamedTemplate& level, bool generated) {
+    // Loads that overlap (a second asked for while the first waited for its
+    // frame) each removed the level before them, not the one the other made
+    // meanwhile: the last load wins, and a level made since goes at once
+    // instead of living on beside this one.
+    if (Level* made = currentLevel.get()) {
+        eng::LogInfo("GameManager: the level '" + made->displayName() +
+                     "' of an earlier load gives way to '" + level.name() + "'");
+        eng::DestroyImmediate(made->gameObject());
+        currentLevel.reset();
+    }
     m_isInTournament = LevelTemplateType(level.name()) == LevelType::Tournament;
     const eng::TemplateRef recipe = level.Get();
     if (!recipe) {
@@ -173,6 +202,7 @@ bool GameManager::CreateLevel(const NamedTemplate& level, bool generated) {
         currentLevel.reset();
         return false;
     }
+    StartRunAfresh();
     // Each level run has a seed of its own: a generated track is a function
     // of its seed and the content, and a recorded run replays.
     RunSeed::Begin(level.name(), generated);

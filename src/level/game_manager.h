@@ -115,6 +115,9 @@ class GameManager final : public eng::Singleton<GameManager> {
     eng::Sequence LoadByTemplate(NamedTemplate level, int index);
     /// Instantiates `level` as the current level; false (logged) when it cannot.
     bool CreateLevel(const NamedTemplate& level, bool generated);
+    /// Starts the physics world and the fixed-step phase afresh before a
+    /// level is made; an error names what still lives in the world.
+    static void StartRunAfresh();
     void DestroyEndGameEffect();
     int ChosenNextIndex() const;
     /// Runs `load` at once, or once the screen fade has covered the screen

@@ -113,11 +113,25 @@ ReplayCar CurrentReplayCar() {
 // --- ghost path ---------------------------------------------------------------------------------
 
 namespace {
-constexpr char kGhostMagic[4] = {'C', 'R', 'G', 'H'};
+// "CRGP", the version of the game's runs, the pose count, the poses (x, y,
+// angle as floats), an FNV-1a 64 check of everything before it. The ghost
+// paths of the first version began "CRGH" and had no version byte.
+constexpr char kGhostMagic[4] = {'C', 'R', 'G', 'P'};
+constexpr char kUnversionedGhostMagic[4] = {'C', 'R', 'G', 'H'};
+constexpr char kReplayMagic[4] = {'C', 'R', 'P', 'L'};
+constexpr size_t kGhostHeader = 9;  // magic, version, count
+}  // namespace
+
+bool RecordedByOtherVersion(std::string_view bytes) {
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kUnversionedGhostMagic, 4) == 0) return true;
+    const bool versioned = bytes.size() >= 5 && (std::memcmp(bytes.data(), kGhostMagic, 4) == 0 ||
+                                                 std::memcmp(bytes.data(), kReplayMagic, 4) == 0);
+    return versioned && static_cast<uint8_t>(bytes[4]) != Replay::kVersion;
 }
 
 std::string GhostPath::Encode() const {
     std::string out(kGhostMagic, 4);
+    out.push_back(static_cast<char>(Replay::kVersion));
     const uint32_t n = static_cast<uint32_t>(poses.size());
     out.append(reinterpret_cast<const char*>(&n), sizeof n);
     for (const GhostPose& p : poses) {
@@ -130,26 +144,35 @@ std::string GhostPath::Encode() const {
 }
 
 std::optional<GhostPath> GhostPath::Decode(std::string_view bytes, std::string* error) {
-    auto fail = [&](const char* why) {
-        if (error) *error = why;
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
         return std::optional<GhostPath>();
     };
     if (bytes.size() > kMaxBytes) return fail("it is larger than a ghost path can be");
-    if (bytes.size() < 16 || std::memcmp(bytes.data(), kGhostMagic, 4) != 0)
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kUnversionedGhostMagic, 4) == 0)
+        return fail(
+            "it was recorded by an older version of the game, whose runs do not play "
+            "out the same here");
+    if (bytes.size() < kGhostHeader + 8 || std::memcmp(bytes.data(), kGhostMagic, 4) != 0)
         return fail("it is not a ghost path");
+    if (const uint8_t version = static_cast<uint8_t>(bytes[4]); version != Replay::kVersion)
+        return fail(std::string("it was recorded by ") +
+                    (version < Replay::kVersion ? "an older" : "a newer") +
+                    " version of the game (run version " + std::to_string(version) +
+                    ", this game's is " + std::to_string(Replay::kVersion) + ")");
     uint64_t check = 0;
     std::memcpy(&check, bytes.data() + bytes.size() - 8, 8);
     if (check != Fnv(bytes.substr(0, bytes.size() - 8), 14695981039346656037ull))
         return fail("its bytes are damaged");
     uint32_t n = 0;
-    std::memcpy(&n, bytes.data() + 4, 4);
-    if (static_cast<uint64_t>(n) * 12 != bytes.size() - 16)
+    std::memcpy(&n, bytes.data() + 5, 4);
+    if (static_cast<uint64_t>(n) * 12 != bytes.size() - kGhostHeader - 8)
         return fail("its length does not match");
     GhostPath path;
     path.poses.resize(n);
     for (uint32_t i = 0; i < n; ++i) {
         float v[3];
-        std::memcpy(v, bytes.data() + 8 + 12 * static_cast<size_t>(i), sizeof v);
+        std::memcpy(v, bytes.data() + kGhostHeader + 12 * static_cast<size_t>(i), sizeof v);
         path.poses[i] = {v[0], v[1], v[2]};
     }
     return path;
@@ -176,6 +199,18 @@ CarController* PlayerCar() {
     const GameManager* gm = GameManager::Instance();
     const Level* level = gm ? gm->currentLevel.get() : nullptr;
     return level ? level->vehicle() : nullptr;
+}
+
+/// A best run file of `levelKey` in the data folder is of another version
+/// of the game's runs (only the first bytes are read).
+bool StaleBestRunFile(const std::string& levelKey) {
+    for (const char* extension : {".ghost", ".replay"}) {
+        std::ifstream in(eng::DataFolder::File(BestRunFileName(levelKey, extension)),
+                         std::ios::binary);
+        char head[5] = {};
+        if (in.read(head, sizeof head) && RecordedByOtherVersion({head, sizeof head})) return true;
+    }
+    return false;
 }
 
 uint64_t WorldHash() {
@@ -206,7 +241,7 @@ void LevelRunRecorder::OnDestroy() {
 void LevelRunRecorder::OnLevelCreated(Level&) {
     m_createdFrame = eng::Time::gameFrameCount();
     m_startFrame = m_endFrame = -1;
-    m_started = m_resulted = m_failedOnce = m_won = m_newBest = false;
+    m_started = m_resulted = m_failedOnce = m_won = m_newBest = m_staleBestRun = false;
     m_touchDown = false;
     m_replay.events.clear();
     m_path.clear();
@@ -231,6 +266,12 @@ void LevelRunRecorder::OnStart() {
     m_replay.car = CurrentReplayCar();
     if (const auto best = LevelRecords::Current().Best(m_levelKey))
         m_previousBest = best->bestSeconds;
+    m_staleBestRun = !ReplayPlayer::Instance() && StaleBestRunFile(m_levelKey);
+    if (m_staleBestRun)
+        eng::LogWarning("The best run of " + m_levelKey +
+                        " in the data folder was recorded by an older version of the game, "
+                        "whose runs do not play out the same: its ghost is not shown, and the "
+                        "next run won here takes its place (the best time stays)");
     LateUpdate();  // the pose at the start
     if (!ReplayPlayer::Instance() && LevelRecords::Current().ghostsEnabled()) SpawnGhost();
 }
@@ -292,7 +333,13 @@ void LevelRunRecorder::OnResult(bool won) {
     if (ReplayPlayer::Instance()) return;  // a replay books nothing
     m_newBest = LevelRecords::Current().BookWin(m_levelKey, m_endTime - m_startTime,
                                                 m_endFrame - m_startFrame, m_trackCode);
-    if (m_newBest && keepBestRuns) KeepBestRun();
+    if (!keepBestRuns || !(m_newBest || m_staleBestRun)) return;
+    if (!m_newBest)
+        eng::LogInfo("This run of " + m_levelKey +
+                     " takes the place of the best run recorded by an older version of the "
+                     "game (the best time stays)");
+    KeepBestRun();
+    m_staleBestRun = false;
 }
 
 GhostCar* LevelRunRecorder::ghost() const {
@@ -302,7 +349,7 @@ GhostCar* LevelRunRecorder::ghost() const {
 void LevelRunRecorder::SpawnGhost() {
     GameManager* gm = GameManager::Instance();
     Level* level = gm ? gm->currentLevel.get() : nullptr;
-    if (!level) return;
+    if (!level || m_staleBestRun) return;  // a stale ghost was logged at the start
     const std::filesystem::path file = eng::DataFolder::File(BestRunFileName(m_levelKey, ".ghost"));
     const eng::FileRead read = eng::AtomicFile::Read(file, GhostPath::kMaxBytes);
     if (read.status == eng::ReadStatus::Missing) return;

@@ -77,14 +77,21 @@ struct GhostPose {
     bool operator==(const GhostPose&) const = default;
 };
 
-/// The ghost path file: the poses of a run, one per frame from its start.
+/// The ghost path file: the poses of a run, one per frame from its start,
+/// under the version of the game's runs (Replay::kVersion) it was driven in.
 struct GhostPath {
     static constexpr std::size_t kMaxBytes = 8u << 20;
     std::vector<GhostPose> poses;
     std::string Encode() const;
-    /// Empty optional (with `error`) for anything but a ghost path.
+    /// Empty optional (with `error`) for anything but a ghost path of this
+    /// version of the game's runs.
     static std::optional<GhostPath> Decode(std::string_view bytes, std::string* error = nullptr);
 };
+
+/// The bytes (or the first bytes) of a best run file, a ghost path or a
+/// replay, were written by another version of the game's runs: the run
+/// cannot be shown or replayed here.
+bool RecordedByOtherVersion(std::string_view bytes);
 
 /// The data folder file name of a level key's best run ("best-<key>.replay").
 std::string BestRunFileName(const std::string& levelKey, const char* extension);
@@ -140,6 +147,7 @@ class LevelRunRecorder final : public eng::Component {
     std::string m_trackCode;
     std::optional<double> m_previousBest;
     bool m_newBest = false;
+    bool m_staleBestRun = false;  // the kept best run is of another version of the game's runs
     eng::Handle<GhostCar> m_ghost;
     static inline LevelRunRecorder* s_instance = nullptr;
 };

@@ -150,10 +150,12 @@ ReplayRead DecodeReplay(std::string_view bytes) {
                     " bytes, at most " + std::to_string(Replay::kMaxBytes) + ")");
     if (bytes.size() < sizeof kMagic + 1 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return fail("it is not a Crestline replay (it does not start with \"CRPL\")");
-    if (static_cast<uint8_t>(bytes[4]) != Replay::kVersion)
-        return fail("it is a replay of format version " +
-                    std::to_string(static_cast<uint8_t>(bytes[4])) + "; this game reads version " +
-                    std::to_string(Replay::kVersion));
+    if (const uint8_t version = static_cast<uint8_t>(bytes[4]); version != Replay::kVersion)
+        return fail(std::string("it was recorded by ") +
+                    (version < Replay::kVersion ? "an older" : "a newer") +
+                    " version of the game (replay version " + std::to_string(version) +
+                    ", this game plays version " + std::to_string(Replay::kVersion) +
+                    "), whose runs do not play out the same here");
     if (bytes.size() < 8 + 5 + 16)
         return fail("it is cut short (" + std::to_string(bytes.size()) + " bytes)");
     const std::string_view body = bytes.substr(0, bytes.size() - 8);

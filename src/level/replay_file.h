@@ -44,7 +44,11 @@ struct ReplayEvent {
 };
 
 struct Replay {
-    static constexpr uint8_t kVersion = 1;
+    /// The version of the game's runs: raised whenever a change makes the
+    /// runs recorded before play out differently (version 2: every level
+    /// starts from a fresh physics world and fixed-step phase). Older
+    /// replays and ghost paths are refused as recorded by an older version.
+    static constexpr uint8_t kVersion = 2;
     static constexpr std::size_t kMaxBytes = 1u << 20;  ///< larger files are refused
     static constexpr std::size_t kMaxLevelName = 64;
 

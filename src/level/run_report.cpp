@@ -91,8 +91,11 @@ std::string RunReportData::ToJson() const {
     j["itemsUnlocked"] = itemsUnlocked;
     j["results"] = nlohmann::ordered_json::array();
     for (const LevelResultReport& r : results)
-        j["results"].push_back(
-            {{"level", r.level}, {"won", r.won}, {"seconds", r.seconds}, {"coins", r.coins}});
+        j["results"].push_back({{"level", r.level},
+                                {"won", r.won},
+                                {"seconds", r.seconds},
+                                {"coins", r.coins},
+                                {"stateHash", r.stateHash}});
     return j.dump(2) + "\n";
 }
 
@@ -105,6 +108,10 @@ void RunReport::Awake() {
             result.level = level->displayName();
         result.won = won;
         result.seconds = eng::Time::timeAsDouble() - m_levelStartedAt;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx",
+                      static_cast<unsigned long long>(eng::Physics2D::ActiveWorld().StateHash()));
+        result.stateHash = hex;
         m_results.push_back(std::move(result));
     });
     m_tally.emplace_back(GameManager::OnLevelStart.Add(

@@ -28,8 +28,9 @@ struct OpponentReportData {
 struct LevelResultReport {
     std::string level;   ///< the level's template name
     bool won = false;
-    double seconds = 0.0;  ///< simulated time from the level's start to this result
-    uint64_t coins = 0;    ///< coins its result screen paid (0 for a failure)
+    double seconds = 0.0;   ///< simulated time from the level's start to this result
+    uint64_t coins = 0;     ///< coins its result screen paid (0 for a failure)
+    std::string stateHash;  ///< every physics body at this result (hex), as a replay checks it
 };
 
 struct RunReportData {

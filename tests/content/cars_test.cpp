@@ -1,11 +1,14 @@
 // Every car of the catalogue drives every authored classic level to the
 // finish under the smart bot, and its top upgrade level is felt on the
-// road: level 5 is finished faster at the top level than at level 0. One
-// game session per car (the cars run in parallel as separate tests).
+// road: levels 5 and 9 are finished clearly faster at the top level than at
+// level 0. Every level starts from a fresh physics world, so each run is
+// the same whatever the session played before it. One game session per car
+// (the cars run in parallel as separate tests).
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@
 namespace {
 
 constexpr double kLimitSeconds = 120.0;
+/// The least share of a level's time the top upgrade level saves.
+constexpr double kFeltGain = 0.02;
 
 std::vector<std::string> ClassicLevelNames() {
     const game::GameAssets& assets = game::Authored().assets;
@@ -67,23 +72,30 @@ class CarOnEveryLevel : public ::testing::TestWithParam<int> {
 
 TEST_P(CarOnEveryLevel, TheSmartBotWinsEveryClassicLevelAndTheTopLevelIsFaster) {
     const std::vector<std::string> levels = ClassicLevelNames();
-    ASSERT_GE(levels.size(), 5u);
+    ASSERT_GE(levels.size(), 9u);
+    // The levels on which the upgrades must be felt: one with a cave, a
+    // water crossing and a long climb, and a long one.
+    const std::vector<std::string> felt = {"Level_05", "Level_09"};
+    std::map<std::string, double> atZero;
     SetLevel(0);
-    double levelFiveAtZero = -1.0;
     for (const std::string& name : levels) {
         const double seconds = Play(name);
         EXPECT_GE(seconds, 0.0) << name << " was not won; the car stopped at x "
                                 << (session->car() ? session->car()->transform()->position().x
                                                    : -1.f);
-        if (name == "Level_05") levelFiveAtZero = seconds;
+        atZero[name] = seconds;
     }
-    ASSERT_GT(levelFiveAtZero, 0.0);
     SetLevel(game::ApplicationManager::config()->game.carUpgradeCount);
-    const double top = Play("Level_05");
-    ASSERT_GT(top, 0.0) << "Level_05 was not won at the top level";
-    EXPECT_LT(top, levelFiveAtZero) << "the upgrades are not felt on the road";
-    std::printf("car %d: Level_05 in %.2f s at level 0, %.2f s at the top level\n", GetParam(),
-                levelFiveAtZero, top);
+    for (const std::string& name : felt) {
+        ASSERT_GT(atZero[name], 0.0) << name << " was not won at level 0";
+        const double top = Play(name);
+        ASSERT_GT(top, 0.0) << name << " was not won at the top level";
+        // Clearly faster: a few percent, not a fraction of a second.
+        EXPECT_LT(top, atZero[name] * (1.0 - kFeltGain)) << name << ": the upgrades are not felt";
+        std::printf("car %d: %s in %.2f s at level 0, %.2f s at the top level (%.1f%% faster)\n",
+                    GetParam(), name.c_str(), atZero[name], top,
+                    100.0 * (atZero[name] - top) / atZero[name]);
+    }
 }
 
 /// The number of cars of the shipped catalogue (read before the tests run).

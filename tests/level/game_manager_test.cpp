@@ -14,6 +14,9 @@
 #include "engine/core/core.h"
 #include "engine/input/fake_input.h"
 #include "engine/input/input_module.h"
+#include "engine/physics/box_collider2d.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody2d.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/haptics.h"
@@ -211,6 +214,42 @@ TEST_F(GameManagerTest, LoadByIndexReplacesTheLevelAfterOneFrameAndIgnoresASecon
     EXPECT_EQ(eng::SceneManager::ActiveScene().FindObjectsOfType<Level>().size(), 1u);
 }
 
+TEST_F(GameManagerTest, OverlappingLoadsLeaveOnlyTheLastLevelInAFreshWorld) {
+    // A level with a body, so the physics world shows what lives on.
+    eng::TemplateLibrary::Register("GM_Solid", [](eng::GameObject& root) {
+        LevelParts parts;
+        parts.displayName = "GM_Solid";
+        root.AddComponent<Level>(parts);
+        eng::GameObject* box = eng::GameObject::Create("Box", root.transform());
+        box->AddComponent<eng::Rigidbody2D>();
+        box->AddComponent<eng::BoxCollider2D>();
+    });
+    RecordLevelTemplateType("GM_Solid", LevelType::Classic);
+    eng::PhysicsWorld& world = eng::SceneManager::ActiveScene().GetSystem<eng::PhysicsWorld>();
+    struct Case {
+        const char* name;
+        bool byIndexFirst;
+    };
+    for (const Case& c :
+         {Case{"by index, then by template", true}, Case{"by template twice", false}}) {
+        ASSERT_TRUE(Load(1)) << c.name;
+        if (c.byIndexFirst)
+            gm->LoadLevel(2);
+        else
+            gm->LoadLevel(NamedTemplate("GM_Level_3"), kTemplateLevelIndex);
+        gm->LoadLevel(NamedTemplate("GM_Solid"), kTemplateLevelIndex);
+        engine.RunFrames(2);
+        const auto levels = eng::SceneManager::ActiveScene().FindObjectsOfType<Level>();
+        ASSERT_EQ(levels.size(), 1u) << c.name;
+        EXPECT_EQ(gm->currentLevel.get(), levels.front()) << c.name;
+        EXPECT_EQ(levels.front()->displayName(), "GM_Solid") << c.name;
+        EXPECT_EQ(world.bodyCount(), 1) << c.name;
+        // Only this level's shape lives in the world.
+        EXPECT_EQ(world.colliderCount(), 1) << c.name;
+        EXPECT_EQ(world.Contents(), "1 bodies, 1 colliders, 0 joints (on 'Box')") << c.name;
+    }
+}
+
 TEST_F(GameManagerTest, LoadNextLevelFollowsThePlayerAndGeneratesEmptySlots) {
     struct Case {
         int progression, total;
@@ -400,7 +439,8 @@ TEST_F(GameManagerTest, FailureReportsTheLevelAndStopsInput) {
 }
 
 TEST_F(GameManagerTest, RestartReloadsInGameAndWaitsForATouch) {
-    Level* before = Load(2);
+    // A handle, not the address: the new level may be made where the old one was.
+    const eng::Handle<Level> before(Load(2));
     Play();
     gm->LevelFailed();
     events.clear();
@@ -412,7 +452,7 @@ TEST_F(GameManagerTest, RestartReloadsInGameAndWaitsForATouch) {
     EXPECT_EQ(events, std::vector<std::string>{"retry"});
     engine.RunFrames(1);
     ASSERT_TRUE(gm->currentLevel);
-    EXPECT_NE(gm->currentLevel.get(), before);
+    EXPECT_FALSE(before) << "the old level was not replaced";
     EXPECT_EQ(gm->CurrentLevelIndex(), 2);
 
     engine.RunFrames(30);  // no touch: input stays off

@@ -11,6 +11,7 @@
 
 #include "engine/platform/atomic_file.h"
 #include "level/level_records.h"
+#include "level/level_run.h"
 #include "level/replay_file.h"
 #include "level/track_code.h"
 
@@ -140,6 +141,8 @@ TEST(ReplayFile, BadBytesAreRefusedWithAReason) {
     flipped[30] = static_cast<char>(flipped[30] ^ 0x10);
     std::string version = good;
     version[4] = 9;
+    std::string older = good;
+    older[4] = static_cast<char>(Replay::kVersion - 1);
     const struct {
         std::string bytes;
         std::string inMessage;
@@ -150,7 +153,8 @@ TEST(ReplayFile, BadBytesAreRefusedWithAReason) {
         {good.substr(0, 20), "cut short"},
         {good.substr(0, good.size() - 1), "damaged or cut short"},
         {flipped, "damaged"},
-        {version, "version 9"},
+        {version, "recorded by a newer version of the game (replay version 9"},
+        {older, "recorded by an older version of the game"},
         {std::string(Replay::kMaxBytes + 1, 'C'), "larger than a replay"},
     };
     for (const auto& c : cases) {
@@ -161,6 +165,61 @@ TEST(ReplayFile, BadBytesAreRefusedWithAReason) {
     // Every truncation of a good file is refused.
     for (size_t n = 0; n < good.size(); ++n)
         EXPECT_FALSE(DecodeReplay(good.substr(0, n)).replay) << n;
+}
+
+/// A ghost path as the first version of the game wrote it: "CRGH", the
+/// pose count, the poses, an FNV-1a 64 check, and no version.
+std::string UnversionedGhost(const std::vector<GhostPose>& poses) {
+    std::string out = "CRGH";
+    const uint32_t n = static_cast<uint32_t>(poses.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    for (const GhostPose& p : poses) {
+        const float v[3] = {p.x, p.y, p.angle};
+        out.append(reinterpret_cast<const char*>(v), sizeof v);
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : out) hash = (hash ^ c) * 1099511628211ull;
+    out.append(reinterpret_cast<const char*>(&hash), sizeof hash);
+    return out;
+}
+
+TEST(GhostPathFile, RoundTripsAndRefusesOtherVersionsAndBadBytes) {
+    GhostPath path;
+    for (int i = 0; i < 90; ++i)
+        path.poses.push_back({0.5f * static_cast<float>(i), 2.f, static_cast<float>(i % 40)});
+    const std::string good = path.Encode();
+    const auto back = GhostPath::Decode(good);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->poses, path.poses);
+    EXPECT_FALSE(RecordedByOtherVersion(good));
+
+    std::string newer = good;
+    newer[4] = static_cast<char>(Replay::kVersion + 1);
+    std::string flipped = good;
+    flipped[20] = static_cast<char>(flipped[20] ^ 0x04);
+    const struct {
+        std::string bytes;
+        bool otherVersion;
+        std::string inMessage;
+    } cases[] = {
+        {UnversionedGhost(path.poses), true, "recorded by an older version of the game"},
+        {newer, true, "recorded by a newer version of the game"},
+        {flipped, false, "damaged"},
+        {good.substr(0, good.size() - 12), false, "damaged"},
+        {SampleReplay().Encode(), false, "not a ghost path"},
+        {"", false, "not a ghost path"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(GhostPath::Decode(c.bytes, &error)) << c.inMessage;
+        EXPECT_NE(error.find(c.inMessage), std::string::npos) << error;
+        EXPECT_EQ(RecordedByOtherVersion(c.bytes), c.otherVersion) << c.inMessage;
+    }
+    // A replay of another version is stale too; only the first bytes count.
+    std::string olderReplay = SampleReplay().Encode();
+    olderReplay[4] = static_cast<char>(Replay::kVersion - 1);
+    EXPECT_TRUE(RecordedByOtherVersion(std::string_view(olderReplay).substr(0, 5)));
+    EXPECT_FALSE(RecordedByOtherVersion(std::string_view(SampleReplay().Encode()).substr(0, 5)));
 }
 
 class RecordsFiles : public ::testing::Test {

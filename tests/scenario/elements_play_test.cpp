@@ -306,7 +306,12 @@ TEST_F(ElementsInPlay, ACarThatKeepsTiltingInTheAirEndsOnItsBackUnderACaveRoofAn
         if (!car || roof.to <= roof.from || CarX() < roof.from || CarX() > roof.to) return;
         const float angle = std::abs(eng::WrapAngle180(car->rigidBody->rotation()));
         if (angle > 120.f) onItsBackUnder = true;
-        if (onItsBackUnder && angle < 30.f && (car->frontTireGrounded || car->backTireGrounded))
+        // At the cave's mouth the roof rises: a car that slid back out there
+        // on its back may turn over, as in the open.
+        constexpr float kMouth = 3.f;
+        const bool deepUnder = CarX() > roof.from + kMouth && CarX() < roof.to - kMouth;
+        if (onItsBackUnder && deepUnder && angle < 30.f &&
+            (car->frontTireGrounded || car->backTireGrounded))
             rightedUnder = true;
     });
     bot->mode = game::BotMode::Smart;

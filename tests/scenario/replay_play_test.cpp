@@ -2,7 +2,9 @@
 // path frame by frame, a better run replaces the best time and the ghost,
 // the win popup's figures (LastRunTime) say so, and the switch turns ghosts
 // off; a run faster than the one before it is celebrated on the win popup,
-// a first or a slower one is not.
+// a first or a slower one is not. A best run kept by an older version of the
+// game is not shown and gives way to the next win; the run of a level played
+// after others in one program replays as recorded in that same program.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <cstdio>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/game_object.h"
 #include "engine/platform/atomic_file.h"
 #include "level/driving_bot.h"
 #include "level/game_manager.h"
@@ -224,6 +227,117 @@ TEST(ReplayScenario, OnlyARunFasterThanTheBestIsCelebrated) {
     EXPECT_FALSE(popup->celebratesNewBest());
     EXPECT_FALSE(popup->newBestStamped());
     EXPECT_FALSE(stampShown());
+}
+
+/// A ghost path as the first version of the game wrote it ("CRGH", no
+/// version byte).
+std::string UnversionedGhost(const GhostPath& path) {
+    std::string out = "CRGH";
+    const uint32_t n = static_cast<uint32_t>(path.poses.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    for (const game::GhostPose& p : path.poses) {
+        const float v[3] = {p.x, p.y, p.angle};
+        out.append(reinterpret_cast<const char*>(v), sizeof v);
+    }
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : out) hash = (hash ^ c) * 1099511628211ull;
+    out.append(reinterpret_cast<const char*>(&hash), sizeof hash);
+    return out;
+}
+
+TEST(ReplayScenario, ABestRunOfAnOlderVersionIsNotShownAndTheNextWinTakesItsPlace) {
+    test::PlaySession session({false, "smart"});
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.WaitForLevel());
+    const std::string key = session.level()->displayName();
+    // A best time no run can beat, with the ghost and the replay of an older version.
+    LevelRecords records;
+    records.BookWin(key, 1.0, 60);
+    ASSERT_TRUE(records.Save(session.root() / LevelRecords::kFileName));
+    const auto ghostFile = session.root() / game::BestRunFileName(key, ".ghost");
+    const auto replayFile = session.root() / game::BestRunFileName(key, ".replay");
+    ASSERT_TRUE(eng::AtomicFile::Write(ghostFile, UnversionedGhost(SlowPath())));
+    game::Replay old;
+    old.levelName = key;
+    old.outcome = game::ReplayOutcome::Won;
+    old.resultFrame = 60;
+    std::string oldReplay = old.Encode();
+    oldReplay[4] = static_cast<char>(game::Replay::kVersion - 1);
+    ASSERT_TRUE(eng::AtomicFile::Write(replayFile, oldReplay));
+
+    // The stale ghost does not drive, and the level plays on.
+    game::WinPopup* popup = PlayToWinPopup(session, 0);
+    const game::LevelRunRecorder* recorder = game::LevelRunRecorder::Instance();
+    ASSERT_TRUE(recorder);
+    EXPECT_FALSE(recorder->ghost());
+    ASSERT_TRUE(popup) << "the run was not won";
+    const game::RunTimeSummary summary = game::LastRunTime();
+    EXPECT_FALSE(summary.newBest);
+
+    // The best time stays; this run is the kept best run now.
+    LevelRecords stored;
+    ASSERT_TRUE(stored.Load(session.root() / LevelRecords::kFileName));
+    ASSERT_TRUE(stored.Best(key));
+    EXPECT_DOUBLE_EQ(stored.Best(key)->bestSeconds, 1.0);
+    EXPECT_EQ(stored.Best(key)->wins, 2);
+    const eng::FileRead ghost = eng::AtomicFile::Read(ghostFile);
+    ASSERT_TRUE(ghost.ok());
+    const auto kept = GhostPath::Decode(ghost.bytes);
+    ASSERT_TRUE(kept) << "the stale ghost was not replaced";
+    EXPECT_EQ(kept->poses, recorder->path());
+    const auto replay = game::DecodeReplay(eng::AtomicFile::Read(replayFile).bytes);
+    ASSERT_TRUE(replay.replay) << replay.error;
+    EXPECT_EQ(replay.replay->resultStateHash, recorder->replay().resultStateHash);
+
+    // A later run that is no best leaves the kept run alone, and its ghost drives.
+    ASSERT_TRUE(PlayAgain(session, key));
+    ASSERT_TRUE(PlayToWinPopup(session, 120)) << "the second run was not won";
+    EXPECT_TRUE(recorder->ghost());
+    EXPECT_EQ(eng::AtomicFile::Read(ghostFile).bytes, ghost.bytes);
+}
+
+TEST(ReplayScenario, ALevelPlayedAfterOthersReplaysAsRecordedInTheSameProgram) {
+    test::PlaySession session({false, "smart"});
+    session.OpenFromFirstScene();
+    ASSERT_TRUE(session.WaitForLevel());
+    game::GameManager* gm = session.gm();
+    // Three levels in turn, driven by the bot; the third run is kept.
+    for (const char* name : {"Level_01", "Level_04", "Level_03"}) {
+        const eng::Handle<game::Level> before(session.level());
+        gm->LoadLevel(game::NamedTemplate(name), game::kTemplateLevelIndex);
+        ASSERT_TRUE(session.RunUntil([&] { return !before && session.car(); }, 5.0)) << name;
+        gm->StartLevel();
+        ASSERT_TRUE(
+            session.RunUntil([&] { return gm->gameState == game::GameState::EndGame; }, 120.0))
+            << name << " had no result";
+    }
+    const game::Replay recorded = game::LevelRunRecorder::Instance()->replay();
+    ASSERT_EQ(recorded.levelName, "Level_03");
+    ASSERT_EQ(recorded.outcome, game::ReplayOutcome::Won);
+    // The kept best run is that run (the file a fresh program replays).
+    const auto kept = game::DecodeReplay(
+        eng::AtomicFile::Read(session.root() / game::BestRunFileName("Level_03", ".replay")).bytes);
+    ASSERT_TRUE(kept.replay) << kept.error;
+    EXPECT_EQ(kept.replay->resultStateHash, recorded.resultStateHash);
+    EXPECT_EQ(kept.replay->events, recorded.events);
+
+    // The recorded touches drive the same level again, after all that ran before.
+    eng::SceneManager::FindObjectOfType<game::DrivingBot>()->SetEnabled(false);
+    gm->StopOnGoingLevel();
+    gm->gameState = game::GameState::InMenu;
+    eng::GameObject* runs = eng::GameObject::Create("ReplayAgain");
+    eng::SceneManager::DontDestroyOnLoad(runs);
+    auto* player = runs->AddComponent<game::ReplayPlayer>(recorded, 1000.f);
+    player->ApplyCar();
+    gm->LoadLevel(game::NamedTemplate(recorded.levelName), game::kTemplateLevelIndex);
+    for (int frame = 0; frame < 60 * 120 && !player->finished(); ++frame) {
+        game::ReplayPlayer::BeforeFrame();
+        session.Frame();
+    }
+    ASSERT_TRUE(player->finished()) << "the replay had no result";
+    EXPECT_EQ(game::ReplayPlayer::exitStatus(), 0)
+        << "the replayed run went another way than the recorded one";
+    eng::DestroyImmediate(runs);
 }
 
 }  // namespace

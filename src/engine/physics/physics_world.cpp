@@ -8,6 +8,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider2d.h"
 #include "engine/physics/collision2d.h"
@@ -171,6 +172,26 @@ bool PhysicsWorld::StartAfreshIfEmpty() {
     ++m_shapesVersion;
     m_nextColliderId = 1;
     return true;
+}
+
+std::string PhysicsWorld::Contents(size_t maxNames) const {
+    const size_t joints = m_joints.size() + m_pendingJoints.size();
+    if (m_bodies.empty() && m_colliders.empty() && joints == 0) return "nothing";
+    std::vector<std::string> names;
+    auto add = [&](const Component* c) {
+        const GameObject* go = c ? c->gameObject() : nullptr;
+        const std::string name = go ? go->name : std::string("?");
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    };
+    for (const Rigidbody2D* b : m_bodies) add(b);
+    for (const Collider2D* c : m_colliders) add(c);
+    for (const Joint2D* j : m_joints) add(j);
+    std::string out = Str(m_bodies.size(), " bodies, ", m_colliders.size(), " colliders, ", joints,
+                          " joints (on ");
+    for (size_t i = 0; i < names.size() && i < maxNames; ++i)
+        out += (i ? ", '" : "'") + names[i] + "'";
+    if (names.size() > maxNames) out += Str(" and ", names.size() - maxNames, " more objects");
+    return out + ")";
 }
 
 PhysicsWorld& PhysicsWorld::Of(const GameObject& object) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -98,6 +99,10 @@ class PhysicsWorld final : public SceneSystem {
     /// phase and the order of contact pairs keep the history of everything
     /// made before). False, and nothing changes, when anything lives in it.
     bool StartAfreshIfEmpty();
+    /// What lives in the world, for a message: the counts of bodies,
+    /// colliders and joints and the names of (at most `maxNames`) objects
+    /// that hold them; "nothing" for an empty world.
+    std::string Contents(size_t maxNames = 6) const;
 
     int64_t stepCount() const { return m_stepCount; }
     int bodyCount() const { return static_cast<int>(m_bodies.size()); }
