@@ -1120,15 +1120,25 @@ void AddShopBotRows() {
     // A player goes to the shop now and then when the coins draw something
     // there: at most once between two levels, while some tab's random unlock
     // is within reach. There the bot draws in every tab the coins allow,
-    // then goes back.
+    // then goes back. It saves for the car: after a visit to the shop the
+    // next coins go to the next upgrade of the car driven, so the shop's
+    // visits never outnumber the car's upgrades (unless the car is at its top
+    // level or the garage is still locked).
     auto visitedAt = std::make_shared<int32_t>(-1);
+    auto visits = std::make_shared<int32_t>(0);
     const auto levelsDone = [] {
         const GameDatas* datas = Datas();
         return datas ? datas->totalLevelDoneCount() : -1;
     };
+    const auto savesForTheCar = [visits] {
+        const GameDatas* datas = Datas();
+        if (!datas || !datas->garageIsUnlocked()) return false;
+        const int32_t level = datas->selectedCarLevel();
+        return level < CurrentGameSettings().carUpgradeCount && *visits > level;
+    };
     AddUiBotRow({"MainPanel", "ShopButton", "",
-                 [visitedAt, levelsDone] {
-                     if (*visitedAt == levelsDone()) return false;
+                 [visitedAt, levelsDone, savesForTheCar] {
+                     if (*visitedAt == levelsDone() || savesForTheCar()) return false;
                      for (int tab = 0; tab < ShopPanel::kTabCount; ++tab)
                          if (CanDrawRandom(TypeOfTab(tab))) return true;
                      return false;
@@ -1136,7 +1146,8 @@ void AddShopBotRows() {
                 true);
     std::vector<UiBotRow> rows;
     // Marks the visit (answers nothing).
-    rows.push_back({"ShopPanel", "ShopBackButton", "", [visitedAt, levelsDone] {
+    rows.push_back({"ShopPanel", "ShopBackButton", "", [visitedAt, visits, levelsDone] {
+                        if (*visitedAt != levelsDone()) ++*visits;
                         *visitedAt = levelsDone();
                         return false;
                     }});

@@ -355,7 +355,8 @@ void CarController::OnTriggerStay2D(eng::Collider2D& other) {
     if (!enabled() || !InputOpen() || !IsGroundLayer(other.gameObject()->layer())) return;
     const eng::Rigidbody2D* chassis = rigidBody.get();
     if (timeStartStay == -1.f) {
-        if (chassis && glm::length(chassis->velocity()) < kStuckSpeed)
+        const float limit = StandsOnItsTail() ? kCrawlSpeed : kStuckSpeed;
+        if (chassis && glm::length(chassis->velocity()) < limit)
             timeStartStay = eng::Time::time();
         return;
     }
@@ -368,6 +369,10 @@ void CarController::OnTriggerStay2D(eng::Collider2D& other) {
 void CarController::OnTriggerExit2D(eng::Collider2D& other) {
     if (!enabled() || !InputOpen() || !IsGroundLayer(other.gameObject()->layer())) return;
     timeStartStay = -1.f;
+}
+
+bool CarController::StandsOnItsTail() const {
+    return transform()->up().y < kTippedUpY && backTireGrounded && !frontTireGrounded;
 }
 
 bool CarController::LiesUnderARoof() const {

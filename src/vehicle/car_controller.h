@@ -62,6 +62,12 @@ class CarController : public eng::Component {
     static constexpr float kStuckSeconds = 3.f;
     /// Chassis speed under which a grounded roof counts as stuck, units/s.
     static constexpr float kStuckSpeed = 0.2f;
+    /// A car tipped past standing on its tail (its up pointing down at all),
+    /// on its back wheel alone, with the trigger on the ground counts as stuck
+    /// under kCrawlSpeed: held down, the back wheel's drive would otherwise
+    /// crawl it along on its tail for ever.
+    static constexpr float kTippedUpY = 0.f;
+    static constexpr float kCrawlSpeed = 3.f;
     /// A car on its back or side (its up at most this much upwards) with
     /// ground this close over its chassis (units, straight up) lies trapped
     /// under a low roof: it cannot roll over there, and while the finger
@@ -242,6 +248,8 @@ class CarController : public eng::Component {
     void ReadTouch();
     /// The player's physics step.
     void BridgeAssistAndDrive(float dt);
+    /// Tipped past its tail onto its back wheel alone (see kTippedUpY).
+    bool StandsOnItsTail() const;
     /// On its back or side with a low roof over it (see kTrappedUpY).
     bool LiesUnderARoof() const;
     /// The trapped count of one physics step; fails the level when it runs out.

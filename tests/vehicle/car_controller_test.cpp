@@ -214,6 +214,37 @@ TEST_F(CarControllerTest, HoldingOnTheRoofRollsTheCarBackOntoItsWheels) {
     EXPECT_GT(c->rigidBody->velocity().x, 2.f);  // and drives on
 }
 
+TEST_F(CarControllerTest, HeldDownOnItsTailTheCarIsRolledOverOrFailsInsteadOfCrawling) {
+    // Dropped nose up onto its back wheel and held down from there, the
+    // drive tips the car back past standing on its tail, where it rests on
+    // the back wheel and the tail's trigger and the drive crawls it along
+    // faster than a stuck car may move. It counts as stuck all the same: the
+    // stuck torque rolls it over, or the level fails.
+    FlatGround(-20.f, 400.f);
+    CarController* c = SpawnCar({0.f, 1.f}, 80.f);
+    bool held = false, tail = false, stuck = false;
+    int crawling = 0;
+    for (int i = 0; i < 60 * 8 && host.failures == 0; ++i) {
+        Frames(1);
+        if (!held && c->backTireGrounded) {
+            Hold();
+            held = true;
+        }
+        const bool onTail =
+            c->transform()->up().y < 0.f && c->backTireGrounded && !c->frontTireGrounded;
+        tail = tail || onTail;
+        stuck = stuck || c->timeStartStay != -1.f;
+        crawling = onTail ? crawling + 1 : 0;
+        ASSERT_LT(crawling, 60 * 4) << "the car crawled on its tail for 4 s to x "
+                                    << c->rigidBody->position().x;
+    }
+    EXPECT_TRUE(tail) << "the car never stood on its tail";
+    EXPECT_TRUE(stuck);
+    if (host.failures == 0)
+        EXPECT_LT(std::fabs(eng::WrapAngle180(c->rigidBody->rotation())), 30.f)
+            << "neither back on its wheels nor failed";
+}
+
 TEST_F(CarControllerTest, AnUprightCarOnTheGroundIsNeverStuck) {
     FlatGround();
     CarController* c = SpawnCar();
