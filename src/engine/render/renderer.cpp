@@ -570,7 +570,19 @@ void Renderer::DrawUi() {
     glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(UiVertex)),
                  batch.vertices().data(), GL_STREAM_DRAW);
+    using Clock = std::chrono::steady_clock;
+    const bool mayPutOff = m_inFramePicturesMs > 0.0 && m_screenshotRequests.empty();
+    double picturesMs = 0.0;
     for (const UiBatch::Command& c : batch.commands()) {
+        if (!c.texture->drawn()) {
+            if (mayPutOff && picturesMs >= m_inFramePicturesMs) {
+                ++m_stats.picturesPutOff;
+                continue;
+            }
+            const auto t0 = Clock::now();
+            c.texture->EnsureDrawn();
+            picturesMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        }
         if (c.clipped) {
             const Rect r = c.clip;
             if (r.width <= 0.f || r.height <= 0.f) continue;

@@ -33,6 +33,9 @@ struct RenderStats {
     int cameras = 0;
     int culled = 0;        ///< mesh renderers skipped as wholly outside a camera's view
     int samples = 1;       ///< samples per pixel of the 3D passes (1: no multisampling)
+    /// 2D pictures not drawn yet that the frame left out, its budget for
+    /// drawing pictures spent (they show in a following frame).
+    int picturesPutOff = 0;
 };
 
 class Renderer final : public EngineModule {
@@ -62,6 +65,14 @@ public:
     /// drawn with. 3 ms by default.
     void SetDrawAheadBudget(double ms) { m_drawAheadMs = ms; }
     double drawAheadBudget() const { return m_drawAheadMs; }
+    /// Wall time a frame may spend drawing the deferred pictures its 2D
+    /// batch shows for the first time; the pictures left when it is spent
+    /// are left out of that frame and drawn in the next ones, so a screen
+    /// full of new pictures opens without a long frame. The first picture of
+    /// a frame is always drawn, and a frame that is written to a screenshot
+    /// draws them all. 0 draws them all at once. 8 ms by default.
+    void SetInFramePictureBudget(double ms) { m_inFramePicturesMs = ms; }
+    double inFramePictureBudget() const { return m_inFramePicturesMs; }
     /// Writes the next rendered frame to `path` as PNG.
     void RequestScreenshot(std::string path);
     /// Path written by the last screenshot, empty before the first.
@@ -102,6 +113,7 @@ private:
     bool m_shutDown = false;
     int m_samples = 4;
     double m_drawAheadMs = 3.0;
+    double m_inFramePicturesMs = 8.0;
 };
 
 }  // namespace eng

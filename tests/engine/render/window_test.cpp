@@ -1,6 +1,9 @@
 #include "window_fixture.h"
 
 #include <SDL.h>
+
+#include <chrono>
+#include <thread>
 #include <epoxy/gl.h>
 
 #include "engine/render/light.h"
@@ -216,6 +219,51 @@ TEST_F(RenderWindowTest,
     renderer->SetDrawAheadBudget(3.0);
     engine.Tick(1.f / 60.f);
     EXPECT_TRUE(later->drawn()) << "drawn ahead after the frame";
+}
+
+TEST_F(RenderWindowTest, AFrameFullOfNewPicturesDrawsWhatItsBudgetAllowsAndTheRestInTheNextFrames) {
+    Texture::DrawPending(1e9);
+    renderer->SetDrawAheadBudget(0.0);
+    renderer->SetInFramePictureBudget(8.0);
+    // Six pictures of 3 ms each: a frame draws three (the third starts
+    // within the budget) and leaves the others to the next frame.
+    auto six = [] {
+        std::vector<std::shared_ptr<Texture>> pictures;
+        for (int i = 0; i < 6; ++i)
+            pictures.push_back(Texture::Deferred(4, 4, [] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                return Bitmap(4, 4, Color(1.f, 0.f, 0.f, 1.f));
+            }));
+        return pictures;
+    };
+    std::vector<std::shared_ptr<Texture>> pictures = six();
+    const int overlay = renderer->AddOverlay([&](UiBatch& ui) {
+        for (size_t i = 0; i < pictures.size(); ++i)
+            ui.DrawQuad(Rect(20.f + 60.f * static_cast<float>(i), 400.f, 50.f, 50.f), Rect(0, 0, 1, 1),
+                        Color::White(), pictures[i]);
+    });
+    auto drawnCount = [&] {
+        int n = 0;
+        for (const auto& p : pictures) n += p->drawn() ? 1 : 0;
+        return n;
+    };
+    engine.Tick(1.f / 60.f);
+    EXPECT_GE(drawnCount(), 1);
+    EXPECT_LT(drawnCount(), 6);
+    EXPECT_EQ(renderer->stats().picturesPutOff, 6 - drawnCount());
+    for (int frame = 0; frame < 5 && drawnCount() < 6; ++frame) engine.Tick(1.f / 60.f);
+    EXPECT_EQ(drawnCount(), 6) << "the pictures put off were never drawn";
+    EXPECT_EQ(renderer->stats().picturesPutOff, 0);
+
+    // A frame written to a screenshot shows every picture.
+    pictures = six();
+    const Bitmap shot = Capture();
+    EXPECT_EQ(drawnCount(), 6);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(ColorNear(At(shot, {45.f + 60.f * static_cast<float>(i), 425.f}), {1.f, 0.f, 0.f})) << i;
+    renderer->RemoveOverlay(overlay);
+    renderer->SetInFramePictureBudget(8.0);
+    renderer->SetDrawAheadBudget(3.0);
 }
 
 TEST_F(RenderWindowTest, F12AndScreenshotRequestsWritePngs) {
