@@ -1,14 +1,16 @@
 // Every car of the catalogue drives every authored classic level to the
 // finish under the smart bot, and its top upgrade level is felt on the
 // road: levels 5 and 9 are finished clearly faster at the top level than at
-// level 0. Every level starts from a fresh physics world, so each run is
+// level 0 (medians of three seeds). Every level starts from a fresh physics world, so each run is
 // the same whatever the session played before it. One game session per car
 // (the cars run in parallel as separate tests).
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../scenario/play_session.h"
+#include "engine/core/random.h"
 #include "level/level_template_info.h"
 
 namespace {
@@ -52,9 +55,11 @@ class CarOnEveryLevel : public ::testing::TestWithParam<int> {
         levels[static_cast<size_t>(GetParam())] = level;
         session->datas()->SetCarLevels(levels);
     }
-    /// Loads `level`, lets the bot drive it; the seconds it took, or −1.
-    double Play(const std::string& level) {
+    /// Loads `level` (with the random source seeded by `seed` when given),
+    /// lets the bot drive it; the seconds it took, or −1.
+    double Play(const std::string& level, std::optional<uint64_t> seed = std::nullopt) {
         game::GameManager* gm = session->gm();
+        if (seed) eng::Random::Seed(*seed);
         const eng::Handle<game::Level> before(session->level());
         gm->LoadLevel(game::NamedTemplate(level), game::kTemplateLevelIndex);
         EXPECT_TRUE(session->RunUntil([&] { return !before && session->car(); }, 2.0));
@@ -76,25 +81,35 @@ TEST_P(CarOnEveryLevel, TheSmartBotWinsEveryClassicLevelAndTheTopLevelIsFaster) 
     // The levels on which the upgrades must be felt: one with a cave, a
     // water crossing and a long climb, and a long one.
     const std::vector<std::string> felt = {"Level_05", "Level_09"};
-    std::map<std::string, double> atZero;
     SetLevel(0);
     for (const std::string& name : levels) {
         const double seconds = Play(name);
         EXPECT_GE(seconds, 0.0) << name << " was not won; the car stopped at x "
                                 << (session->car() ? session->car()->transform()->position().x
                                                    : -1.f);
-        atZero[name] = seconds;
     }
+    // The levels' random parts (rock falls, decor) make each run a little
+    // different: the upgrades are judged on the median of three seeds.
+    const uint64_t seeds[] = {11, 12, 13};
+    auto median = [&](const std::string& name) {
+        std::vector<double> times;
+        for (uint64_t seed : seeds) times.push_back(Play(name, seed));
+        std::sort(times.begin(), times.end());
+        return times[1];
+    };
+    std::map<std::string, double> felt0;
+    for (const std::string& name : felt) felt0[name] = median(name);
     SetLevel(game::ApplicationManager::config()->game.carUpgradeCount);
     for (const std::string& name : felt) {
-        ASSERT_GT(atZero[name], 0.0) << name << " was not won at level 0";
-        const double top = Play(name);
-        ASSERT_GT(top, 0.0) << name << " was not won at the top level";
+        ASSERT_GT(felt0[name], 0.0) << name << " was lost on two seeds of three at level 0";
+        const double top = median(name);
+        ASSERT_GT(top, 0.0) << name << " was lost on two seeds of three at the top level";
         // Clearly faster: a few percent, not a fraction of a second.
-        EXPECT_LT(top, atZero[name] * (1.0 - kFeltGain)) << name << ": the upgrades are not felt";
-        std::printf("car %d: %s in %.2f s at level 0, %.2f s at the top level (%.1f%% faster)\n",
-                    GetParam(), name.c_str(), atZero[name], top,
-                    100.0 * (atZero[name] - top) / atZero[name]);
+        EXPECT_LT(top, felt0[name] * (1.0 - kFeltGain)) << name << ": the upgrades are not felt";
+        std::printf("car %d: %s in %.2f s at level 0, %.2f s at the top level (%.1f%% faster; "
+                    "medians of three seeds)\n",
+                    GetParam(), name.c_str(), felt0[name], top,
+                    100.0 * (felt0[name] - top) / felt0[name]);
     }
 }
 
