@@ -11,6 +11,7 @@
 
 #include "engine/platform/atomic_file.h"
 #include "level/level_records.h"
+#include "old_ghost_file.h"
 #include "level/level_run.h"
 #include "level/replay_file.h"
 #include "level/track_code.h"
@@ -167,21 +168,7 @@ TEST(ReplayFile, BadBytesAreRefusedWithAReason) {
         EXPECT_FALSE(DecodeReplay(good.substr(0, n)).replay) << n;
 }
 
-/// A ghost path as the first version of the game wrote it: "CRGH", the
-/// pose count, the poses, an FNV-1a 64 check, and no version.
-std::string UnversionedGhost(const std::vector<GhostPose>& poses) {
-    std::string out = "CRGH";
-    const uint32_t n = static_cast<uint32_t>(poses.size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    for (const GhostPose& p : poses) {
-        const float v[3] = {p.x, p.y, p.angle};
-        out.append(reinterpret_cast<const char*>(v), sizeof v);
-    }
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : out) hash = (hash ^ c) * 1099511628211ull;
-    out.append(reinterpret_cast<const char*>(&hash), sizeof hash);
-    return out;
-}
+using test_files::UnversionedGhost;
 
 TEST(GhostPathFile, RoundTripsAndRefusesOtherVersionsAndBadBytes) {
     GhostPath path;

@@ -20,6 +20,7 @@
 #include "level/level_choice.h"
 #include "level/level_run.h"
 #include "level/main_scene.h"
+#include "../level/old_ghost_file.h"
 #include "play_session.h"
 #include "ui/framework/ui_driver.h"
 #include "ui/framework/ui_manager.h"
@@ -229,22 +230,6 @@ TEST(ReplayScenario, OnlyARunFasterThanTheBestIsCelebrated) {
     EXPECT_FALSE(stampShown());
 }
 
-/// A ghost path as the first version of the game wrote it ("CRGH", no
-/// version byte).
-std::string UnversionedGhost(const GhostPath& path) {
-    std::string out = "CRGH";
-    const uint32_t n = static_cast<uint32_t>(path.poses.size());
-    out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    for (const game::GhostPose& p : path.poses) {
-        const float v[3] = {p.x, p.y, p.angle};
-        out.append(reinterpret_cast<const char*>(v), sizeof v);
-    }
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : out) hash = (hash ^ c) * 1099511628211ull;
-    out.append(reinterpret_cast<const char*>(&hash), sizeof hash);
-    return out;
-}
-
 TEST(ReplayScenario, ABestRunOfAnOlderVersionIsNotShownAndTheNextWinTakesItsPlace) {
     test::PlaySession session({false, "smart"});
     session.OpenFromFirstScene();
@@ -256,7 +241,7 @@ TEST(ReplayScenario, ABestRunOfAnOlderVersionIsNotShownAndTheNextWinTakesItsPlac
     ASSERT_TRUE(records.Save(session.root() / LevelRecords::kFileName));
     const auto ghostFile = session.root() / game::BestRunFileName(key, ".ghost");
     const auto replayFile = session.root() / game::BestRunFileName(key, ".replay");
-    ASSERT_TRUE(eng::AtomicFile::Write(ghostFile, UnversionedGhost(SlowPath())));
+    ASSERT_TRUE(eng::AtomicFile::Write(ghostFile, game::test_files::UnversionedGhost(SlowPath().poses)));
     game::Replay old;
     old.levelName = key;
     old.outcome = game::ReplayOutcome::Won;
