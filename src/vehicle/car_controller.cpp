@@ -284,7 +284,7 @@ void CarController::ReadTouch() {
 
 void CarController::FixedUpdate() {
     if (!enabled()) return;
-    CountTrappedUnderRoof();
+    CountTrappedOnItsBack();
     if (!enabled()) return;
     BridgeAssistAndDrive(eng::Time::deltaTime());
 }
@@ -383,18 +383,20 @@ bool CarController::LiesUnderARoof() const {
                                            static_cast<int>(Settings().groundLayerMask)));
 }
 
-void CarController::CountTrappedUnderRoof() {
-    if (!InputOpen() || !LiesUnderARoof()) {
+void CarController::CountTrappedOnItsBack() {
+    const eng::Rigidbody2D* chassis = rigidBody.get();
+    if (!InputOpen() || !chassis || transform()->up().y > kTrappedUpY) {
         m_trappedSince = -1.f;
         return;
     }
-    const eng::Vec2 at = rigidBody->position();
+    const eng::Vec2 at = chassis->position();
     if (m_trappedSince == -1.f || glm::length(at - m_trappedAt) > kTrappedDrift) {
         m_trappedSince = eng::Time::time();
         m_trappedAt = at;
         return;
     }
-    if (eng::Time::time() - m_trappedSince > kStuckSeconds) {
+    const float limit = LiesUnderARoof() ? kStuckSeconds : kRockingSeconds;
+    if (eng::Time::time() - m_trappedSince > limit) {
         m_trappedSince = -1.f;
         if (ICarHost* host = CarHost::Get()) host->ReportLevelFailed();
         SetEnabled(false);

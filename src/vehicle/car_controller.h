@@ -68,15 +68,17 @@ class CarController : public eng::Component {
     /// crawl it along on its tail for ever.
     static constexpr float kTippedUpY = 0.f;
     static constexpr float kCrawlSpeed = 3.f;
-    /// A car on its back or side (its up at most this much upwards) with
-    /// ground this close over its chassis (units, straight up) lies trapped
-    /// under a low roof: it cannot roll over there, and while the finger
-    /// drives its wheels against the roof it rocks instead of coming to rest,
-    /// so the stuck count above would never run out. Trapped and staying
-    /// within kTrappedDrift of one spot for kStuckSeconds fails the level too.
+    /// A car on its back or side (its up at most this much upwards) that the
+    /// finger rocks instead of letting it come to rest never runs the stuck
+    /// count above out: each rock lifts the trigger off the ground. Such a
+    /// car staying within kTrappedDrift of one spot fails the level too:
+    /// after kStuckSeconds with ground this close over its chassis (units,
+    /// straight up: under a low roof it cannot roll over), elsewhere after
+    /// kRockingSeconds, time enough to roll back onto its wheels.
     static constexpr float kTrappedUpY = 0.35f;
     static constexpr float kRoofProbeLength = 3.5f;
     static constexpr float kTrappedDrift = 2.5f;
+    static constexpr float kRockingSeconds = 12.f;
     /// Length of the downward ground probes, world units.
     static constexpr float kGroundProbeLength = 5.f;
     /// Drive factor behind the level origin (chassis x < 0).
@@ -108,7 +110,7 @@ class CarController : public eng::Component {
     float currentRefVelocityRoadContact = 0.f;
     /// Game-clock time (s) at which the car was found stuck; −1 while it is not.
     float timeStartStay = -1.f;
-    /// Game-clock time (s) since which the car lies trapped under a roof near
+    /// Game-clock time (s) since which the car lies on its back or side near
     /// one spot (see kTrappedUpY); −1 while it does not.
     float trappedSince() const { return m_trappedSince; }
 
@@ -253,7 +255,7 @@ class CarController : public eng::Component {
     /// On its back or side with a low roof over it (see kTrappedUpY).
     bool LiesUnderARoof() const;
     /// The trapped count of one physics step; fails the level when it runs out.
-    void CountTrappedUnderRoof();
+    void CountTrappedOnItsBack();
     eng::Sequence MotorHapticPulse(float d);
     /// Replaces the car model under the body parent by the car item's.
     void CreateCarModel(const UnlockableContentPtr& car);

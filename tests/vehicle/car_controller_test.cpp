@@ -253,50 +253,64 @@ TEST_F(CarControllerTest, AnUprightCarOnTheGroundIsNeverStuck) {
     EXPECT_EQ(c->timeStartStay, -1.f);
 }
 
-TEST_F(CarControllerTest, OnItsBackUnderALowRoofTheCarFailsAfterThreeSecondsWhateverTheFinger) {
-    // A roof on the ground layer with its underside 2 over the road, from x −10 to 30.
+TEST_F(CarControllerTest, OnItsBackInOneSpotTheCarFailsWhateverTheFinger) {
+    // Under a roof on the ground layer (its underside 2 over the road, from
+    // x −10 to 30) the car cannot roll over: it fails after 3 s. Laid on its
+    // back across two posts, its roof hangs between them clear of the ground,
+    // so the stuck trigger never touches anything: it fails after 12 s in one
+    // spot (before, it lay there for ever).
+    enum class Around { Open, Roof, Posts };
     struct Case {
         const char* name;
-        bool roof, onItsBack, fingerDown, fails;
+        Around around;
+        bool onItsBack, fingerDown, fails;
+        float failsAfter;
     };
     const Case cases[] = {
         // Driving its wheels against the roof rocks the car; it fails all the same.
-        {"on its back under the roof, finger down", true, true, true, true},
-        {"on its back under the roof, finger up", true, true, false, true},
-        {"on its back in the open, finger down: it rolls back", false, true, true, false},
-        {"upright under the roof, finger down: it drives through", true, false, true, false},
+        {"on its back under the roof, finger down", Around::Roof, true, true, true, 3.f},
+        {"on its back under the roof, finger up", Around::Roof, true, false, true, 3.f},
+        {"on its back in the open, finger down: it rolls back", Around::Open, true, true, false, 0.f},
+        {"upright under the roof, finger down: it drives through", Around::Roof, false, true, false, 0.f},
+        {"on its back on two posts, finger up", Around::Posts, true, false, true, 12.f},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         eng::GameObject* ground = FlatGround();
-        eng::GameObject* roof = nullptr;
-        if (k.roof) {
-            roof = eng::GameObject::Create("Roof");
-            roof->SetLayer(vehicle_test::kGroundLayer);
-            auto* box = roof->AddComponent<eng::BoxCollider2D>();
-            box->SetSize({40.f, 1.f});
-            box->SetOffset({10.f, 2.5f});
+        std::vector<eng::GameObject*> around;
+        auto block = [&](const char* name, eng::Vec2 size, eng::Vec2 centre) {
+            eng::GameObject* go = eng::GameObject::Create(name);
+            go->SetLayer(vehicle_test::kGroundLayer);
+            auto* box = go->AddComponent<eng::BoxCollider2D>();
+            box->SetSize(size);
+            box->SetOffset(centre);
+            around.push_back(go);
+        };
+        if (k.around == Around::Roof) block("Roof", {40.f, 1.f}, {10.f, 2.5f});
+        if (k.around == Around::Posts) {
+            block("PostBehind", {0.2f, 1.f}, {-0.8f, 0.5f});
+            block("PostAhead", {0.2f, 1.f}, {0.8f, 0.5f});
         }
-        CarController* c = SpawnCar({0.f, k.onItsBack ? 0.6f : 0.f}, k.onItsBack ? 180.f : 0.f);
+        const float high = k.around == Around::Posts ? 1.4f : 0.6f;
+        CarController* c = SpawnCar({0.f, k.onItsBack ? high : 0.f}, k.onItsBack ? 180.f : 0.f);
         if (k.fingerDown) Hold();
         const int before = host.failures;
         const float start = eng::Time::time();
         bool trapped = false;
-        for (int i = 0; i < 60 * 6 && host.failures == before; ++i) {
+        for (int i = 0; i < 60 * 14 && host.failures == before; ++i) {
             Frames(1);
             trapped = trapped || c->trappedSince() != -1.f;
         }
         EXPECT_EQ(host.failures - before, k.fails ? 1 : 0);
         if (k.fails) {
-            EXPECT_GT(host.failedAt - start, 3.f);
-            EXPECT_LT(host.failedAt - start, 4.f) << "the car rocked on under the roof";
-        } else {
-            EXPECT_FALSE(trapped);
+            EXPECT_GT(host.failedAt - start, k.failsAfter);
+            EXPECT_LT(host.failedAt - start, k.failsAfter + 1.f) << "the car rocked on";
         }
+        if (!k.onItsBack) EXPECT_FALSE(trapped);
         Release();
         Frames(1);
-        for (eng::GameObject* go : {c->gameObject(), ground, roof})
-            if (go) eng::DestroyImmediate(go);
+        for (eng::GameObject* go : around) eng::DestroyImmediate(go);
+        for (eng::GameObject* go : {c->gameObject(), ground}) eng::DestroyImmediate(go);
         Frames(1);
     }
 }
