@@ -27,7 +27,9 @@ launch() {
 }
 
 # Round 0 measures how long a start and a won level take on this machine (and
-# kills right after the win); later rounds are killed anywhere in twice that.
+# kills right after the win); later rounds are killed anywhere in three times
+# that: they play later levels, which take longer than the first, so that
+# many of them still get to book a win.
 start=$(now_ms)
 launch 0
 until [ "$(count 'Level won')" -gt 0 ]; do
@@ -35,7 +37,7 @@ until [ "$(count 'Level won')" -gt 0 ]; do
     [ $(($(now_ms) - start)) -lt 30000 ] || { kill -KILL "$pid"; echo "no win within 30 s"; exit 1; }
 done
 kill -KILL "$pid"; wait "$pid" 2> /dev/null || true
-span=$((2 * ($(now_ms) - start)))
+span=$((3 * ($(now_ms) - start)))
 
 RANDOM=7
 for ((round = 0; round <= rounds; ++round)); do
