@@ -118,14 +118,13 @@ namespace {
 // paths of the first version began "CRGH" and had no version byte.
 constexpr char kGhostMagic[4] = {'C', 'R', 'G', 'P'};
 constexpr char kUnversionedGhostMagic[4] = {'C', 'R', 'G', 'H'};
-constexpr char kReplayMagic[4] = {'C', 'R', 'P', 'L'};
 constexpr size_t kGhostHeader = 9;  // magic, version, count
 }  // namespace
 
 bool RecordedByOtherVersion(std::string_view bytes) {
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), kUnversionedGhostMagic, 4) == 0) return true;
     const bool versioned = bytes.size() >= 5 && (std::memcmp(bytes.data(), kGhostMagic, 4) == 0 ||
-                                                 std::memcmp(bytes.data(), kReplayMagic, 4) == 0);
+                                                 std::memcmp(bytes.data(), Replay::kMagic, 4) == 0);
     return versioned && static_cast<uint8_t>(bytes[4]) != Replay::kVersion;
 }
 
@@ -156,10 +155,7 @@ std::optional<GhostPath> GhostPath::Decode(std::string_view bytes, std::string* 
     if (bytes.size() < kGhostHeader + 8 || std::memcmp(bytes.data(), kGhostMagic, 4) != 0)
         return fail("it is not a ghost path");
     if (const uint8_t version = static_cast<uint8_t>(bytes[4]); version != Replay::kVersion)
-        return fail(std::string("it was recorded by ") +
-                    (version < Replay::kVersion ? "an older" : "a newer") +
-                    " version of the game (run version " + std::to_string(version) +
-                    ", this game's is " + std::to_string(Replay::kVersion) + ")");
+        return fail(OtherRunVersionReason(version, "ghost path"));
     uint64_t check = 0;
     std::memcpy(&check, bytes.data() + bytes.size() - 8, 8);
     if (check != Fnv(bytes.substr(0, bytes.size() - 8), 14695981039346656037ull))
@@ -217,13 +213,13 @@ uint64_t WorldHash() {
     return eng::Physics2D::ActiveWorld().StateHash();
 }
 
-std::string Hex(uint64_t v) {
+}  // namespace
+
+std::string HashHex(uint64_t value) {
     char buffer[17];
-    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(v));
+    std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(value));
     return buffer;
 }
-
-}  // namespace
 
 void LevelRunRecorder::Awake() {
     s_instance = this;
@@ -309,7 +305,7 @@ void LevelRunRecorder::OnResult(bool won) {
         m_replay.resultStateHash = WorldHash();
         eng::LogInfo("Level run " + m_levelKey + " " + ToString(m_replay.outcome) + " at frame " +
                      std::to_string(m_replay.resultFrame) + " (stateHash " +
-                     Hex(m_replay.resultStateHash) + ")");
+                     HashHex(m_replay.resultStateHash) + ")");
         if (!recordPath.empty() && !m_recordWritten) {
             m_recordWritten = true;
             const std::string bytes = m_replay.Encode();
@@ -441,7 +437,7 @@ ReplayRead ReadReplayFile(const std::filesystem::path& path) {
     if (read.replay->contentDigest != here) {
         read.error = "the replay " + path.string() +
                      " was recorded with other game content (content digest " +
-                     Hex(read.replay->contentDigest) + ", this game's is " + Hex(here) +
+                     HashHex(read.replay->contentDigest) + ", this game's is " + HashHex(here) +
                      "): its run would not be the same here";
         read.replay.reset();
     }
@@ -551,13 +547,13 @@ void ReplayPlayer::OnResult(bool won) {
     const uint64_t hash = WorldHash();
     const ReplayOutcome outcome = won ? ReplayOutcome::Won : ReplayOutcome::Failed;
     const std::string got = std::string(ToString(outcome)) + " at frame " + std::to_string(frame) +
-                            ", stateHash " + Hex(hash);
+                            ", stateHash " + HashHex(hash);
     if (outcome == replay.outcome && frame == replay.resultFrame && hash == replay.resultStateHash)
         Finish(true, got + ", as recorded");
     else
         Finish(false, got + "; the recording " + ToString(replay.outcome) + " at frame " +
                           std::to_string(replay.resultFrame) + ", stateHash " +
-                          Hex(replay.resultStateHash));
+                          HashHex(replay.resultStateHash));
 }
 
 void ReplayPlayer::Finish(bool asRecorded, const std::string& verdict) {

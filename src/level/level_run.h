@@ -93,6 +93,9 @@ struct GhostPath {
 /// cannot be shown or replayed here.
 bool RecordedByOtherVersion(std::string_view bytes);
 
+/// A 64-bit hash as the 16 hex digits the logs, replays and reports show.
+std::string HashHex(uint64_t value);
+
 /// The data folder file name of a level key's best run ("best-<key>.replay").
 std::string BestRunFileName(const std::string& levelKey, const char* extension);
 

@@ -5,7 +5,7 @@
 namespace game {
 namespace {
 
-constexpr char kMagic[4] = {'C', 'R', 'P', 'L'};
+constexpr const char (&kMagic)[4] = Replay::kMagic;
 
 uint64_t Fnv(const void* data, size_t size, uint64_t hash = 14695981039346656037ull) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -99,6 +99,13 @@ uint64_t ReplayCar::Digest() const {
     return Fnv(fields, sizeof fields);
 }
 
+std::string OtherRunVersionReason(uint8_t version, const char* kind) {
+    return std::string("it was recorded by ") +
+           (version < Replay::kVersion ? "an older" : "a newer") + " version of the game (" + kind +
+           " version " + std::to_string(version) + ", this game plays version " +
+           std::to_string(Replay::kVersion) + "), whose runs do not play out the same here";
+}
+
 const char* ToString(ReplayOutcome outcome) {
     switch (outcome) {
         case ReplayOutcome::Won:
@@ -151,11 +158,7 @@ ReplayRead DecodeReplay(std::string_view bytes) {
     if (bytes.size() < sizeof kMagic + 1 || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0)
         return fail("it is not a Crestline replay (it does not start with \"CRPL\")");
     if (const uint8_t version = static_cast<uint8_t>(bytes[4]); version != Replay::kVersion)
-        return fail(std::string("it was recorded by ") +
-                    (version < Replay::kVersion ? "an older" : "a newer") +
-                    " version of the game (replay version " + std::to_string(version) +
-                    ", this game plays version " + std::to_string(Replay::kVersion) +
-                    "), whose runs do not play out the same here");
+        return fail(OtherRunVersionReason(version, "replay"));
     if (bytes.size() < 8 + 5 + 16)
         return fail("it is cut short (" + std::to_string(bytes.size()) + " bytes)");
     const std::string_view body = bytes.substr(0, bytes.size() - 8);

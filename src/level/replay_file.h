@@ -49,6 +49,8 @@ struct Replay {
     /// starts from a fresh physics world and fixed-step phase). Older
     /// replays and ghost paths are refused as recorded by an older version.
     static constexpr uint8_t kVersion = 2;
+    /// The first bytes of a replay file; the version byte follows.
+    static constexpr char kMagic[4] = {'C', 'R', 'P', 'L'};
     static constexpr std::size_t kMaxBytes = 1u << 20;  ///< larger files are refused
     static constexpr std::size_t kMaxLevelName = 64;
 
@@ -72,6 +74,11 @@ struct ReplayRead {
 };
 
 ReplayRead DecodeReplay(std::string_view bytes);
+
+/// Why a file of the game's runs (a replay or a ghost path, named by
+/// `kind`) of run version `version`, not Replay::kVersion, is refused: "it
+/// was recorded by an older (a newer) version of the game (…)".
+std::string OtherRunVersionReason(uint8_t version, const char* kind);
 
 const char* ToString(ReplayOutcome outcome);
 

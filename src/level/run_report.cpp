@@ -1,7 +1,5 @@
 #include "level/run_report.h"
 
-#include <cstdio>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -11,6 +9,7 @@
 #include "engine/platform/atomic_file.h"
 #include "level/game_manager.h"
 #include "level/level.h"
+#include "level/level_run.h"
 #include "app/application_manager.h"
 #include "level/play_content.h"
 #include "level/play_tally.h"
@@ -33,11 +32,7 @@ class TrackDigest {
     }
     void Add(float value) { Add(&value, sizeof value); }
     void Add(const std::string& text) { Add(text.data(), text.size()); }
-    std::string Hex() const {
-        char buffer[17];
-        std::snprintf(buffer, sizeof buffer, "%016llx", static_cast<unsigned long long>(m_hash));
-        return buffer;
-    }
+    std::string Hex() const { return HashHex(m_hash); }
 
   private:
     uint64_t m_hash = 14695981039346656037ull;
@@ -108,10 +103,7 @@ void RunReport::Awake() {
             result.level = level->displayName();
         result.won = won;
         result.seconds = eng::Time::timeAsDouble() - m_levelStartedAt;
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx",
-                      static_cast<unsigned long long>(eng::Physics2D::ActiveWorld().StateHash()));
-        result.stateHash = hex;
+        result.stateHash = HashHex(eng::Physics2D::ActiveWorld().StateHash());
         m_results.push_back(std::move(result));
     });
     m_tally.emplace_back(GameManager::OnLevelStart.Add(
@@ -174,12 +166,7 @@ RunReportData RunReport::Snapshot() const {
         data.softCurrency = datas->softCurrency();
     data.frames = eng::Time::frameCount();
     data.simSeconds = eng::Time::timeAsDouble();
-    {
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx",
-                      static_cast<unsigned long long>(eng::Physics2D::ActiveWorld().StateHash()));
-        data.stateHash = hex;
-    }
+    data.stateHash = HashHex(eng::Physics2D::ActiveWorld().StateHash());
     data.coinsEarned = m_coinsEarned;
     data.coinsSpent = m_coinsSpent;
     data.videosWatched = m_videosWatched;

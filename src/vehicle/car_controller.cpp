@@ -377,7 +377,7 @@ bool CarController::StandsOnItsTail() const {
 
 bool CarController::LiesUnderARoof() const {
     const eng::Rigidbody2D* chassis = rigidBody.get();
-    if (!chassis || transform()->up().y > kTrappedUpY) return false;
+    if (!chassis) return false;
     const eng::PhysicsWorld& world = eng::PhysicsWorld::Of(*gameObject());
     return static_cast<bool>(world.Raycast(chassis->position(), {0.f, 1.f}, kRoofProbeLength,
                                            static_cast<int>(Settings().groundLayerMask)));
@@ -395,8 +395,9 @@ void CarController::CountTrappedOnItsBack() {
         m_trappedAt = at;
         return;
     }
-    const float limit = LiesUnderARoof() ? kStuckSeconds : kRockingSeconds;
-    if (eng::Time::time() - m_trappedSince > limit) {
+    // The roof probe only once the shorter count has run out.
+    const float trapped = eng::Time::time() - m_trappedSince;
+    if (trapped > kRockingSeconds || (trapped > kStuckSeconds && LiesUnderARoof())) {
         m_trappedSince = -1.f;
         if (ICarHost* host = CarHost::Get()) host->ReportLevelFailed();
         SetEnabled(false);

@@ -252,7 +252,7 @@ class CarController : public eng::Component {
     void BridgeAssistAndDrive(float dt);
     /// Tipped past its tail onto its back wheel alone (see kTippedUpY).
     bool StandsOnItsTail() const;
-    /// On its back or side with a low roof over it (see kTrappedUpY).
+    /// Ground within kRoofProbeLength straight over the chassis.
     bool LiesUnderARoof() const;
     /// The trapped count of one physics step; fails the level when it runs out.
     void CountTrappedOnItsBack();
